@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Sets everything up and passes every test:
+#  1. installs the Debian packages the build needs (when missing),
+#  2. builds everything and runs every test (build/),
+#  3. builds the core with clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs
+#     its tests there and runs every fuzz target for a bounded number of inputs (build-asan/),
+# and ends with CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVEX_SANITIZE=address,undefined -DTARVEX_BUILD_FUZZERS=ON -DTARVEX_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+echo
+echo "== Every test of the normal build =="
+ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+exit $status

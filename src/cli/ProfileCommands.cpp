@@ -1,0 +1,123 @@
+#include "cli/ProfileCommands.h"
+
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/ProfileReport.h"
+#include "device/SensorDpiTable.h"
+#include "model/ProfileDefaults.h"
+#include "storage/DataFolder.h"
+#include "storage/LanguageTable.h"
+#include "storage/ProfileFile.h"
+#include "storage/TextFormat.h"
+#include "storage/Utf.h"
+
+namespace tarvex::cli {
+namespace {
+
+constexpr std::uint16_t kDefaultSensor = 0x3220;
+
+std::string KnownSensorList() {
+    std::string list;
+    for (const std::uint16_t id : KnownSensorIds()) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "0x%04X", id);
+        list += list.empty() ? buffer : std::string(", ") + buffer;
+    }
+    return list;
+}
+
+// The sensor id given on the command line: hexadecimal, "0x" optional, and one with a table.
+std::string CheckSensor(const std::string& text) {
+    const std::u16string value = FromUtf8(text);
+    const std::int64_t id = ParseLong(value, 16);
+    const auto known = KnownSensorIds();
+    const bool isHex = !text.empty() && text.find_first_not_of("0123456789abcdefABCDEFxX") == std::string::npos;
+    if (!isHex || std::find(known.begin(), known.end(), id) == known.end()) {
+        return "unknown sensor id " + text + " (known: " + KnownSensorList() + ")";
+    }
+    return {};
+}
+
+struct NewOptions {
+    int slot = 0;
+    std::string sensor;
+    std::string output;
+};
+
+struct FileOptions {
+    std::string file;
+    bool json = false;
+};
+
+std::u16string DataFolderOf(const GlobalOptions& global) {
+    return global.dataDir.empty() ? DefaultDataFolder() : WithTrailingSeparator(FromUtf8(global.dataDir));
+}
+
+int RunNew(const NewOptions& options, const GlobalOptions& global, Streams& streams) {
+    LanguageTable language;
+    LoadLanguage(DataFolderOf(global), 1.0f, language);  // empty texts when there are no files
+    const auto sensor = options.sensor.empty()
+                            ? kDefaultSensor
+                            : static_cast<std::uint16_t>(ParseLong(FromUtf8(options.sensor), 16));
+    ProfileImage image;
+    ResetProfileToDefaults(image, options.slot, language, sensor);
+    if (!WriteProfileFile(image, FromUtf8(options.output))) {
+        return Fail(streams, "cannot write " + options.output);
+    }
+    return kExitOk;
+}
+
+int RunShow(const FileOptions& options, bool print, Streams& streams) {
+    ProfileImage image;
+    const ProfileParseResult result = ParseProfileFile(FromUtf8(options.file), image);
+    if (!result) {
+        return Fail(streams, options.file + ": " + result.Message());
+    }
+    if (print) {
+        if (options.json) {
+            streams.out << ProfileToJson(image).dump(2) << '\n';
+        } else {
+            streams.out << ProfileToText(image);
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+void InstallProfileCommands(CLI::App& group, CommandRun& chosen) {
+    auto newOptions = std::make_shared<NewOptions>();
+    CLI::App* create = group.add_subcommand("new", "Write the default profile of a slot to a file");
+    create->add_option("--slot", newOptions->slot, "Profile slot, 0 to 4")->required()->check(CLI::Range(0, 4));
+    create->add_option("--sensor", newOptions->sensor, "Sensor id, hexadecimal (default 0x3220)")
+        ->check(CheckSensor);
+    create->add_option("-o,--output", newOptions->output, "File to write")->required();
+    create->callback([newOptions, &chosen] {
+        chosen = [newOptions](const GlobalOptions& global, Streams& streams) {
+            return RunNew(*newOptions, global, streams);
+        };
+    });
+
+    auto showOptions = std::make_shared<FileOptions>();
+    CLI::App* show = group.add_subcommand("show", "Print every field of a profile file");
+    show->add_flag("--json", showOptions->json, "Print JSON with the file's key names");
+    show->add_option("FILE", showOptions->file, "Profile file")->required();
+    show->callback([showOptions, &chosen] {
+        chosen = [showOptions](const GlobalOptions&, Streams& streams) {
+            return RunShow(*showOptions, true, streams);
+        };
+    });
+
+    auto checkOptions = std::make_shared<FileOptions>();
+    CLI::App* check = group.add_subcommand("check", "Exit 0 when a profile file parses, 1 otherwise");
+    check->add_option("FILE", checkOptions->file, "Profile file")->required();
+    check->callback([checkOptions, &chosen] {
+        chosen = [checkOptions](const GlobalOptions&, Streams& streams) {
+            return RunShow(*checkOptions, false, streams);
+        };
+    });
+}
+
+}  // namespace tarvex::cli

@@ -1,0 +1,68 @@
+#include "cli/Tarvexctl.h"
+
+#include <algorithm>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/ProfileCommands.h"
+
+namespace tarvex::cli {
+namespace {
+
+const CommandGroup kGroups[] = {
+    {"profile", "Create, show and check profile files", InstallProfileCommands},
+};
+
+// CLI11 messages can span lines; a usage error is reported on one.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+int Fail(Streams& streams, const std::string& reason) {
+    streams.err << "tarvexctl: " << OneLine(reason) << '\n';
+    return kExitFailure;
+}
+
+int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
+    CLI::App app{"tarvexctl: the command-line companion of the Tarvex mouse utility", "tarvexctl"};
+    GlobalOptions global;
+    app.add_option("--data-dir", global.dataDir,
+                   "Data folder holding config/ (default: the user's Tarvex data folder)");
+    app.require_subcommand(1);
+    app.fallthrough();
+
+    CommandRun chosen;
+    for (const CommandGroup& group : kGroups) {
+        CLI::App* sub = app.add_subcommand(group.name, group.description);
+        sub->require_subcommand(1);
+        sub->fallthrough();
+        group.install(*sub, chosen);
+    }
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp& e) {
+        streams.out << app.help();
+        return kExitOk;
+    } catch (const CLI::CallForAllHelp& e) {
+        streams.out << app.help("", CLI::AppFormatMode::All);
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        streams.err << "tarvexctl: " << OneLine(e.what()) << " (see tarvexctl --help)\n";
+        return kExitUsage;
+    }
+    if (!chosen) {
+        streams.err << "tarvexctl: no command given (see tarvexctl --help)\n";
+        return kExitUsage;
+    }
+    return chosen(global, streams);
+}
+
+}  // namespace tarvex::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace tarvex::cli {
+
+// Exit codes of tarvexctl.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // the command could not do its work; one line on stderr says why
+constexpr int kExitUsage = 2;    // the command line itself is wrong
+
+struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Options of the tool itself, given before the subcommand.
+struct GlobalOptions {
+    std::string dataDir;  // empty: the user's data folder
+};
+
+// What a parsed subcommand runs, chosen while the command line is parsed.
+using CommandRun = std::function<int(const GlobalOptions&, Streams&)>;
+
+// One group of subcommands ("profile", later "device", "macro", ...): it adds its commands to
+// `group` and points `chosen` at the one the command line names.
+struct CommandGroup {
+    const char* name;
+    const char* description;
+    void (*install)(CLI::App& group, CommandRun& chosen);
+};
+
+// Runs tarvexctl with the given arguments (without the program name).
+int RunTarvexctl(const std::vector<std::string>& args, Streams streams);
+
+// Prints "tarvexctl: <reason>" as the one line of a failure and returns kExitFailure.
+int Fail(Streams& streams, const std::string& reason);
+
+}  // namespace tarvex::cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+class CStdioFileEx;
+
+// The sixteen settings that belong to no single profile, kept as texts at fixed positions and
+// stored in "config/config.ini" under the data folder. Users address a setting by position;
+// its name is only written to and read from the file.
+class AppSettings {
+public:
+    static constexpr int kCount = 16;
+
+    enum Position : int {
+        kSensor = 0,
+        kPreST = 1,
+        kMacId = 2,
+        kDataChange = 3,
+        kCurrentProfile = 4,
+        kProfileShowCount = 5,
+        kProfileShowList0 = 6,  // to kProfileShowList0 + 4
+        kProfileSlot0URL = 11,  // to kProfileSlot0URL + 4
+    };
+
+    // Every pair set to its default; the profile paths lie under `dataFolder`, which ends with
+    // a path separator.
+    void Reset(std::u16string_view dataFolder);
+
+    // Name or value of position i; a position outside 0 to 15 gives an empty text.
+    const std::u16string& Name(int position) const;
+    const std::u16string& Value(int position) const;
+    std::int64_t DecimalValue(int position) const;
+    std::int64_t HexValue(int position) const;
+
+    void SetPair(int position, std::u16string name, std::u16string value);
+    void SetValue(int position, std::u16string value);
+    void SetDecimal(int position, std::int64_t value);        // "%d"
+    void SetHexSetting(int position, std::uint32_t value);    // "0x%4X"
+
+    // The profile file path of slot 0 to 4.
+    const std::u16string& ProfileSlotPath(int slot) const { return Value(kProfileSlot0URL + slot); }
+
+    // The current profile slot as a number. It follows CurrentProfile when the settings file is
+    // read and is formatted back into CurrentProfile whenever the file is written.
+    int selectedTab = 0;
+
+    // Reads the settings pairs from an open file. True when the file is valid; the pairs read
+    // before an invalid line have been stored (the caller then resets everything anyway).
+    bool ReadFrom(CStdioFileEx& file);
+
+    // Sets CurrentProfile from selectedTab and writes the file. False when the file could not
+    // be written; the previous file is then left as it was.
+    bool Write(std::u16string_view dataFolder);
+
+    static std::u16string FilePath(std::u16string_view dataFolder);
+
+private:
+    struct Pair {
+        std::u16string name;
+        std::u16string value;
+    };
+    std::array<Pair, kCount> pairs_;
+};
+
+}  // namespace tarvex

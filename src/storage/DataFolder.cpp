@@ -1,0 +1,22 @@
+#include "storage/DataFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "storage/Utf.h"
+
+namespace tarvex {
+
+void CreateDataFolders(std::u16string_view dataFolder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(ToPath(std::u16string(dataFolder) + u"config"), ignored);
+}
+
+std::u16string WithTrailingSeparator(std::u16string folder) {
+    if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\')) {
+        folder += u'/';
+    }
+    return folder;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+// The per-user folder below which every settings file lives, ending with a path separator.
+// Here: $XDG_CONFIG_HOME (or ~/.config) + "/ZuvuzaVazavErer20241212U/".
+std::u16string DefaultDataFolder();
+
+// Creates the data folder and its "config" subfolder when they are missing. Failure is not
+// reported here: the file operations that follow fail on their own.
+void CreateDataFolders(std::u16string_view dataFolder);
+
+// `folder` with a trailing separator added when it lacks one.
+std::u16string WithTrailingSeparator(std::u16string folder);
+
+}  // namespace tarvex
