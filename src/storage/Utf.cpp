@@ -63,46 +63,56 @@ std::u16string FromUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto b0 = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
         if (b0 < 0x80) {
-            length = 1;
-            c = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
+            out.push_back(static_cast<char16_t>(b0));
+            ++i;
+            continue;
+        }
+        // The lead byte fixes the length and the range of the second byte. Those ranges shut
+        // out overlong forms (E0, F0), encoded surrogates (ED) and values above U+10FFFF (F4),
+        // so a sequence that passes them needs no further check.
+        size_t length = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
             length = 2;
             c = b0 & 0x1F;
-            minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
             length = 3;
             c = b0 & 0x0F;
-            minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
+            low = b0 == 0xE0 ? 0xA0 : 0x80;
+            high = b0 == 0xED ? 0x9F : 0xBF;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
             length = 4;
             c = b0 & 0x07;
-            minimum = 0x10000;
+            low = b0 == 0xF0 ? 0x90 : 0x80;
+            high = b0 == 0xF4 ? 0x8F : 0xBF;
         } else {
+            // A stray continuation byte or a byte that never starts a sequence (C0, C1, F5-FF).
             out.push_back(static_cast<char16_t>(kReplacement));
             ++i;
             continue;
         }
-        bool ok = i + static_cast<size_t>(length) <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                c = (c << 6) | (b & 0x3F);
+        size_t k = 1;
+        for (; k < length && i + k < text.size(); ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if (b < low || b > high) {
+                break;
             }
+            c = (c << 6) | (b & 0x3F);
+            low = 0x80;
+            high = 0xBF;
         }
-        if (!ok || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            // Resynchronise on the next byte: a broken sequence costs one replacement character.
+        if (k < length) {
+            // A truncated or broken sequence costs one replacement character; the byte that
+            // broke it starts afresh, so the text after it survives.
             out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
+            i += k;
             continue;
         }
         AppendUtf16(out, c);
-        i += static_cast<size_t>(length);
+        i += length;
     }
     return out;
 }
