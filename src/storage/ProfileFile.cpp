@@ -1,6 +1,6 @@
 #include "storage/ProfileFile.h"
 
-#include <algorithm>
+#include <cstdint>
 
 #include "storage/CStdioFileEx.h"
 #include "storage/TextFormat.h"
@@ -370,10 +370,13 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         if (!r.AnyValue(count.c_str(), 1, eq)) {
             return r.result();
         }
-        // The count is an unsigned 32-bit field, so "-1" reads as a huge count; any count the
-        // macro cannot hold is clamped to its 250 slots rather than trusted.
-        const auto actionCount = static_cast<std::uint32_t>(ParseLong(r.After(eq), 10));
-        key.macro.MacroActionNum = std::min(actionCount, Macro::kMaxActions);
+        // Any count the macro cannot hold ("300", "-1") is clamped to its 250 slots rather than
+        // trusted. The range is checked before the number is narrowed to the 32-bit field, so a
+        // count like "4294967297" cannot wrap round to a small count that looks valid.
+        const std::int64_t actionCount = ParseLong(r.After(eq), 10);
+        key.macro.MacroActionNum = actionCount >= 0 && actionCount <= Macro::kMaxActions
+                                       ? static_cast<std::uint32_t>(actionCount)
+                                       : Macro::kMaxActions;
         if (!r.AnyValue(actions.c_str(), 0, eq)) {
             return r.result();
         }

@@ -30,7 +30,7 @@ bool WriteProfileFile(const ProfileImage& image, std::u16string_view path);
 // Fills `image` from an open profile file, line by line by position. Fields are stored as they
 // are read, so after a failure the image holds the values read before the failing line. The
 // macro copies keep their identity, loop settings and command-action count; an action count
-// above 250 is clamped to 250.
+// outside 0 to 250 (negative ones included) is clamped to 250.
 ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& image);
 
 // Opens `path` and parses it into `image`; a file that cannot be opened fails at line 1.
