@@ -1,6 +1,10 @@
 #include "cli/ProfileCommands.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -28,13 +32,27 @@ std::string KnownSensorList() {
     return list;
 }
 
-// The sensor id given on the command line: hexadecimal, "0x" optional, and one with a table.
-std::string CheckSensor(const std::string& text) {
-    const std::u16string value = FromUtf8(text);
-    const std::int64_t id = ParseLong(value, 16);
+// The sensor id given on the command line: hexadecimal digits with an optional "0x", naming a
+// sensor that has a table. Anything else, trailing characters included, names no sensor.
+std::optional<std::uint16_t> SensorIdOf(const std::string& text) {
+    std::string_view digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+    }
+    if (digits.empty() ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::int64_t id = ParseLong(FromUtf8(digits), 16);
     const auto known = KnownSensorIds();
-    const bool isHex = !text.empty() && text.find_first_not_of("0123456789abcdefABCDEFxX") == std::string::npos;
-    if (!isHex || std::find(known.begin(), known.end(), id) == known.end()) {
+    if (std::find(known.begin(), known.end(), id) == known.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(id);
+}
+
+std::string CheckSensor(const std::string& text) {
+    if (!SensorIdOf(text)) {
         return "unknown sensor id " + text + " (known: " + KnownSensorList() + ")";
     }
     return {};
@@ -58,9 +76,10 @@ std::u16string DataFolderOf(const GlobalOptions& global) {
 int RunNew(const NewOptions& options, const GlobalOptions& global, Streams& streams) {
     LanguageTable language;
     LoadLanguage(DataFolderOf(global), 1.0f, language);  // empty texts when there are no files
-    const auto sensor = options.sensor.empty()
-                            ? kDefaultSensor
-                            : static_cast<std::uint16_t>(ParseLong(FromUtf8(options.sensor), 16));
+    // The option's check has already accepted the text.
+    const std::uint16_t sensor = options.sensor.empty()
+                                     ? kDefaultSensor
+                                     : SensorIdOf(options.sensor).value_or(kDefaultSensor);
     ProfileImage image;
     ResetProfileToDefaults(image, options.slot, language, sensor);
     if (!WriteProfileFile(image, FromUtf8(options.output))) {

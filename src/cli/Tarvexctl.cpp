@@ -22,6 +22,20 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// When the command line stops at a group without naming one of its commands, the first word
+// the parser could not place (the misspelt command); empty otherwise.
+std::string UnknownCommand(const CLI::App& app) {
+    const CLI::App* level = &app;
+    while (!level->get_subcommands().empty()) {
+        level = level->get_subcommands().back();
+    }
+    if (level->get_subcommands({}).empty()) {
+        return {};  // a command, not a group: its own options are what went wrong
+    }
+    const std::vector<std::string> left = app.remaining(true);
+    return left.empty() ? std::string() : left.front();
+}
+
 }  // namespace
 
 int Fail(Streams& streams, const std::string& reason) {
@@ -55,7 +69,14 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
         streams.out << app.help("", CLI::AppFormatMode::All);
         return kExitOk;
     } catch (const CLI::ParseError& e) {
-        streams.err << "tarvexctl: " << OneLine(e.what()) << " (see tarvexctl --help)\n";
+        std::string reason = OneLine(e.what());
+        // A word that names no command leaves its group without one, and the parser reports
+        // only that a command is missing; name the word the user actually typed.
+        if (const std::string unknown = UnknownCommand(app); !unknown.empty()) {
+            reason = (unknown.front() == '-' ? "unknown option \"" : "unknown command \"") +
+                     unknown + "\"";
+        }
+        streams.err << "tarvexctl: " << reason << " (see tarvexctl --help)\n";
         return kExitUsage;
     }
     if (!chosen) {
