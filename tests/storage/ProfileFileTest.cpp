@@ -1,1 +1,621 @@
+#include "storage/ProfileFile.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/ProfileDefaults.h"
+#include "storage/CStdioFileEx.h"
+#include "storage/LanguageTable.h"
+#include "storage/Utf.h"
+#include "support/Bytes.h"
+#include "support/TempDir.h"
+
+namespace tarvex {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::Utf16File;
+using test::WriteBytes;
+using Lines = std::vector<std::u16string>;
+
+LanguageTable NumberedLanguage() {
+    LanguageTable language;
+    for (int i = 0; i < LanguageTable::kSize; ++i) {
+        language.SetText(i, u"text " + FromUtf8(std::to_string(i)) + u" 文");
+    }
+    return language;
+}
+
+// Slot 0 reset with the default sensor.
+ProfileImage DefaultImage() {
+    ProfileImage image;
+    ResetProfileToDefaults(image, 0, NumberedLanguage(), 0x3220);
+    return image;
+}
+
+// A profile with every field away from its default: texts with "=" and CJK characters, values
+// with hexadecimal letters in both digits, macro actions in all 250 slots.
+ProfileImage RichImage() {
+    ProfileImage p = DefaultImage();
+    p.pairs[0].value = u"My=Profile=一号";
+    p.pairs[1].value = u"C:/Games/游戏.exe";
+    p.pairs[4].value = u"11";
+    p.pairs[22] = {u"RippleCtl", u""};
+    for (size_t i = 0; i < p.keys.size(); ++i) {
+        KeyAssignment& key = p.keys[i];
+        const auto n = static_cast<std::uint8_t>(i);
+        key.name = u"按键 " + FromUtf8(std::to_string(i)) + u" = A";
+        key.URL = u"https://example.invalid/?q=" + FromUtf8(std::to_string(i));
+        key.value = FunctionCode{{static_cast<std::uint8_t>(0xA0 + n), 0xCD, 0xEF}};
+        key.MacroKeyIndex = 4000000000u + static_cast<std::uint32_t>(i);
+        key.macro.name = u"宏=" + FromUtf8(std::to_string(i));
+        key.macro.MacroActionNum = i == 0 ? 250u : static_cast<std::uint32_t>(i);
+        for (size_t s = 0; s < key.macro.actions.size(); ++s) {
+            key.macro.actions[s].bytes = {n, static_cast<std::uint8_t>(s),
+                                          static_cast<std::uint8_t>(0xFF - s), 0xBE};
+        }
+    }
+    p.PollingRateName = u"8000HZ";
+    p.PollingRateValue = {6, 0xA0, 0xFF};
+    p.Lighting1OffOn = 0;
+    p.Lighting1Name = u"呼吸=Breathing";
+    p.Lighting1ModeValue = {9, 0x1B, 0x2C};
+    for (size_t j = 0; j < 10; ++j) {
+        const auto n = static_cast<std::uint8_t>(j);
+        p.Lighting1Speed[j] = static_cast<std::uint8_t>(0x10 + n);
+        p.Lighting1Brightness[j] = static_cast<std::uint8_t>(0xF0 + n);
+        p.Lighting1Direction[j] = static_cast<std::uint8_t>(0xA0 + n);
+        for (size_t c = 0; c < 10; ++c) {
+            p.Lighting1ColorSelected[j][c] = static_cast<std::uint8_t>((j * 10 + c) % 3);
+            p.Lighting1FixedColor[j][c] =
+                MakeColour(static_cast<std::uint8_t>(j * 25), static_cast<std::uint8_t>(c * 25),
+                           static_cast<std::uint8_t>(0xFF - j * 10 - c));
+        }
+    }
+    p.Lighting2OffOn = 1;
+    p.Lighting2Name = u"";
+    p.Lighting2ModeValue = {0xFE, 0xDC, 0xBA};
+    p.Lighting2Speed = 0x9A;
+    p.Lighting2Brightness = 0xBC;
+    p.Lighting2FixedColor = MakeColour(0xDE, 0xAD, 0xBF);
+    p.DPIOffOnFlagValue = 0xA5;
+    p.XYSettingValueX = {0, 1, 0xABCD, 0xFFFF, 0x0100, 0x1000, 0x00FF, 599};
+    p.XYSettingValueY = {9, 8, 0xDCBA, 0xFFFE, 0x0200, 0x2000, 0x0EEE, 519};
+    p.CurrentDPILevelValue = 7;
+    for (size_t k = 0; k < 8; ++k) {
+        p.DPILevelIndication[k] = MakeColour(static_cast<std::uint8_t>(0x1A + k), 0xB2, 0xC3);
+    }
+    p.AngleSnapValue = 0xFE;
+    p.LiftDetectionValue = 0x10;
+    return p;
+}
+
+Lines SplitLines(std::u16string_view text) {
+    Lines lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::u16string JoinLines(const Lines& lines) {
+    std::u16string text;
+    for (const std::u16string& line : lines) {
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
+// Parses `text` as the contents of a profile file (byte-order mark added).
+ProfileParseResult ParseText(std::u16string_view text, ProfileImage& image) {
+    CStdioFileEx file;
+    file.OpenBytes(Utf16File(text));
+    return ParseProfile(file, image);
+}
+
+// The default profile's file with line `number` (1-based) replaced.
+std::u16string WithLine(const ProfileImage& image, int number, std::u16string text) {
+    Lines lines = SplitLines(FormatProfileText(image));
+    lines.at(static_cast<size_t>(number - 1)) = std::move(text);
+    return JoinLines(lines);
+}
+
+// Compares two images; when they differ, names the first line of the file format that differs.
+void ExpectSameImage(const ProfileImage& actual, const ProfileImage& expected) {
+    if (actual == expected) {
+        return;
+    }
+    const Lines a = SplitLines(FormatProfileText(actual));
+    const Lines e = SplitLines(FormatProfileText(expected));
+    for (size_t i = 0; i < std::min(a.size(), e.size()); ++i) {
+        if (a[i] != e[i]) {
+            ADD_FAILURE() << "images differ first at line " << i + 1 << ":\n  actual   "
+                          << ToUtf8(a[i]) << "\n  expected " << ToUtf8(e[i]);
+            return;
+        }
+    }
+    ADD_FAILURE() << "images differ in fields that the file does not hold";
+}
+
+const std::u16string kZeroActions(2000, u'0');
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST(ProfileFileWriteTest, DefaultProfileIsWrittenLineByLine) {
+    const std::u16string text = FormatProfileText(DefaultImage());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), u'\n');
+    const Lines lines = SplitLines(text);
+    ASSERT_EQ(lines.size(), 138u);
+
+    const std::u16string off10 = u"00|00|00|00|00|00|00|00|00|00;";
+    const std::u16string black10 =
+        u"000000|000000|000000|000000|000000|000000|000000|000000|000000|000000;";
+    const std::pair<int, std::u16string> expected[] = {
+        {1, u"[Setting]"},
+        {2, u"ProfileName=text 85 文"},
+        {3, u"GameFile0="},
+        {6, u"DoubleClickSpeed=6"},
+        {24, u"RippleControl=0"},
+        {25, u"DPIOffOnFlagValue=7F"},
+        {26, u"\tXYSetting1ValueX=0003"},
+        {27, u"\tXYSetting1ValueY=0003"},
+        {28, u"\tXYSetting2ValueX=0007"},
+        {36, u"\tXYSetting6ValueX=003F"},
+        {40, u"\tXYSetting8ValueX=004F"},
+        {41, u"\tXYSetting8ValueY=004F"},
+        {42, u"\tCurrentDPILevelValue=02"},
+        {43, u"\tDPILevelIndication0Valuer=FF0000"},
+        {44, u"\tDPILevelIndication1Valuer=00FF00"},
+        {45, u"\tDPILevelIndication2Valuer=0000FF"},
+        {46, u"\tDPILevelIndication3Valuer=FFFF00"},
+        {50, u"\tDPILevelIndication7Valuer=FFFFFF"},
+        {51, u"\tAngleSnapValue=00"},
+        {52, u"\tLiftDetectionValue=01"},
+        {53, u"PollingRateName=1000HZ"},
+        {54, u"\tPollingRateValue=030000"},
+        {55, u"Lighting1Name=text 100 文"},
+        {56, u"\tLighting1ModeValue=010000"},
+        {57, u"\tLighting1OffOn=01"},
+        {58, u"\tLighting1Speed=01|01|01|01|01|01|01|01|01|01"},
+        {59, u"\tLighting1Brightness=03|03|03|03|03|03|03|03|03|03"},
+        {60, u"\tLighting1ColorSelected=" + off10 + off10 + u"01|01|01|01|01|01|01|00|00|00;" +
+                 u"01|00|00|00|00|00|00|00|00|00;" + off10 + off10 +
+                 u"01|01|01|01|01|01|01|01|00|00;" + off10 + u"01|01|00|00|00|00|00|00|00|00;" +
+                 off10},
+        {61,
+         u"\tLighting1FixedColor=" + black10 + black10 +
+             u"FF0000|00FF00|0000FF|00FFFF|FFFF00|FF00FF|FFFFFF|000000|000000|000000;" +
+             u"FF00FF|000000|000000|000000|000000|000000|000000|000000|000000|000000;" + black10 +
+             black10 + u"FF0000|00FF00|0000FF|FFFF00|00FFFF|FA00FA|FFFFFF|FA46FF|000000|000000;" +
+             black10 + u"00FF00|FA006A|000000|000000|000000|000000|000000|000000|000000|000000;" +
+             black10},
+        {62, u"\tLighting1Direction=00|01|00|00|00|00|00|00|00|00"},
+        {63, u"Lighting2Name=text 100 文"},
+        {64, u"\tLighting2ModeValue=010000"},
+        {65, u"\tLighting2OffOn=00"},
+        {66, u"\tLighting2Speed=00"},
+        {67, u"\tLighting2Brightness=00"},
+        {68, u"\tLighting2FixedColor=000000"},
+        {69, u"Key0Name=text 20 文"},
+        {70, u"\tKey0URL="},
+        {71, u"\tKey0Value=100100"},
+        {72, u"\tMacroKeyIndex=0"},
+        {73, u"\tMacroKey0Name="},
+        {74, u"\t\tMacroActionNum=0"},
+        {75, u"\t\tAllAction=" + kZeroActions},
+        {76, u"Key1Name=text 21 文"},
+        {97, u"Key4Name=text 24 文"},
+        {99, u"\tKey4Value=100800"},
+        {104, u"Key5Name=text 40 文"},
+        {106, u"\tKey5Value=400200"},
+        {132, u"Key9Name=text 43 文"},
+        {133, u"\tKey9URL="},
+        {134, u"\tKey9Value=600100"},
+        {135, u"\tMacroKeyIndex=0"},
+        {136, u"\tMacroKey9Name="},
+        {137, u"\t\tMacroActionNum=0"},
+        {138, u"\t\tAllAction=" + kZeroActions},
+    };
+    for (const auto& [number, line] : expected) {
+        EXPECT_EQ(lines[static_cast<size_t>(number - 1)], line) << "line " << number;
+    }
+}
+
+TEST(ProfileFileWriteTest, OnlyTheColourLinesEndWithASemicolon) {
+    const Lines lines = SplitLines(FormatProfileText(RichImage()));
+    ASSERT_EQ(lines.size(), 138u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool colourLine = i + 1 == 60 || i + 1 == 61;
+        EXPECT_EQ(!lines[i].empty() && lines[i].back() == u';', colourLine) << "line " << i + 1;
+    }
+}
+
+TEST(ProfileFileWriteTest, FileIsUtf16WithByteOrderMarkAndLineFeedsOnly) {
+    TempDir dir;
+    const ProfileImage image = DefaultImage();
+    ASSERT_TRUE(WriteProfileFile(image, dir.File("p.psf")));
+    const std::string bytes = ReadBytes(dir.path() / "p.psf");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(bytes, Utf16File(FormatProfileText(image)));
+    size_t lineFeeds = 0;
+    size_t carriageReturns = 0;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        lineFeeds += unit == u'\n';
+        carriageReturns += unit == u'\r';
+    }
+    EXPECT_EQ(lineFeeds, 138u);
+    EXPECT_EQ(carriageReturns, 0u);
+}
+
+TEST(ProfileFileWriteTest, UnwritablePathReportsFailureAndCreatesNothing) {
+    TempDir dir;
+    EXPECT_FALSE(WriteProfileFile(DefaultImage(), dir.File("missing/p.psf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+TEST(ProfileFileRoundTripTest, WriteReadWriteKeepsEveryStoredField) {
+    TempDir dir;
+    const ProfileImage rich = RichImage();
+    ASSERT_TRUE(WriteProfileFile(rich, dir.File("a.psf")));
+
+    ProfileImage read;
+    const ProfileParseResult result = ParseProfileFile(dir.File("a.psf"), read);
+    ASSERT_TRUE(result.ok) << result.Message();
+    ExpectSameImage(read, rich);
+
+    ASSERT_TRUE(WriteProfileFile(read, dir.File("b.psf")));
+    EXPECT_EQ(ReadBytes(dir.path() / "b.psf"), ReadBytes(dir.path() / "a.psf"));
+}
+
+TEST(ProfileFileRoundTripTest, DefaultProfileReadsBackUnchanged) {
+    const ProfileImage image = DefaultImage();
+    ProfileImage read = RichImage();
+    ASSERT_TRUE(ParseText(FormatProfileText(image), read).ok);
+    ExpectSameImage(read, image);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading: hexadecimal groups
+
+std::uint32_t Pack3(const std::array<std::uint8_t, 3>& b) {
+    return b[0] | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16);
+}
+
+TEST(ProfileFileReadTest, HexadecimalGroupsReadLikeStrtolOnTheirOwnCharacters) {
+    using Field = std::uint32_t (*)(const ProfileImage&);
+    const Field dpiFlags = [](const ProfileImage& p) -> std::uint32_t {
+        return p.DPIOffOnFlagValue;
+    };
+    const Field level1X = [](const ProfileImage& p) -> std::uint32_t {
+        return p.XYSettingValueX[0];
+    };
+    const Field colour0 = [](const ProfileImage& p) -> std::uint32_t {
+        return p.DPILevelIndication[0];
+    };
+    const Field polling = [](const ProfileImage& p) { return Pack3(p.PollingRateValue); };
+    const Field key0 = [](const ProfileImage& p) { return Pack3(p.keys[0].value.bytes); };
+    const Field speeds0to3 = [](const ProfileImage& p) -> std::uint32_t {
+        const auto& s = p.Lighting1Speed;
+        return s[0] | (s[1] << 8) | (s[2] << 16) | (static_cast<std::uint32_t>(s[3]) << 24);
+    };
+    const Field selected01 = [](const ProfileImage& p) -> std::uint32_t {
+        return p.Lighting1ColorSelected[0][1];
+    };
+    const Field selected99 = [](const ProfileImage& p) -> std::uint32_t {
+        return p.Lighting1ColorSelected[9][9];
+    };
+    const Field fixed00 = [](const ProfileImage& p) { return p.Lighting1FixedColor[0][0]; };
+    const Field fixed01 = [](const ProfileImage& p) { return p.Lighting1FixedColor[0][1]; };
+    const Field fixed02 = [](const ProfileImage& p) { return p.Lighting1FixedColor[0][2]; };
+    const Field action0 = [](const ProfileImage& p) -> std::uint32_t {
+        const auto& b = p.keys[0].macro.actions[0].bytes;
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    };
+    const Field action249 = [](const ProfileImage& p) -> std::uint32_t {
+        const auto& b = p.keys[0].macro.actions[249].bytes;
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    };
+
+    const struct {
+        int line;
+        std::u16string text;
+        Field field;
+        std::uint32_t expected;
+    } cases[] = {
+        {25, u"DPIOffOnFlagValue=7F", dpiFlags, 0x7F},
+        {25, u"DPIOffOnFlagValue=a5", dpiFlags, 0xA5},       // lower case
+        {25, u"DPIOffOnFlagValue=7G", dpiFlags, 0x07},       // a non-hex character ends it
+        {25, u"DPIOffOnFlagValue=G7", dpiFlags, 0x00},       // no digit: 0
+        {25, u"DPIOffOnFlagValue=7F3", dpiFlags, 0x7F},      // only two characters count
+        {25, u"DPIOffOnFlagValue=A", dpiFlags, 0x0A},        // short line: partial group
+        {25, u"DPIOffOnFlagValue=", dpiFlags, 0x00},         // short line: empty group
+        {25, u"DPIOffOnFlagValue=-1", dpiFlags, 0xFF},       // truncated to the byte
+        {25, u"DPIOffOnFlagValue= F", dpiFlags, 0x0F},       // leading space skipped
+        {25, u"DPIOffOnFlagValue=+F", dpiFlags, 0x0F},       // sign
+        {26, u"\tXYSetting1ValueX=12345", level1X, 0x1234},  // four characters
+        {26, u"\tXYSetting1ValueX=-1", level1X, 0xFFFF},
+        {26, u"\tXYSetting1ValueX=0x1F", level1X, 0x1F},  // prefix inside the group
+        {26, u"\tXYSetting1ValueX=0x", level1X, 0x00},
+        {26, u"\tXYSetting1ValueX=0=1F", level1X, 0x00},  // only the first "=" counts
+        {43, u"\tDPILevelIndication0Valuer=123456", colour0, 0x563412},
+        {43, u"\tDPILevelIndication0Valuer=FFG0AA", colour0, 0xAA00FF},
+        {43, u"\tDPILevelIndication0Valuer=FF00", colour0, 0x0000FF},
+        {43, u"\tDPILevelIndication0Valuer=1", colour0, 0x000001},
+        {43, u"\tDPILevelIndication0Valuer=-1-1-1", colour0, 0xFFFFFF},
+        {54, u"\tPollingRateValue=06", polling, 0x000006},
+        {54, u"\tPollingRateValue=0102x3", polling, 0x000201},
+        {71, u"\tKey0Value=1", key0, 0x000001},
+        {58, u"\tLighting1Speed=02,0A;0B", speeds0to3, 0x000B0A02},  // separators unchecked
+        {60, u"\tLighting1ColorSelected=01|01", selected01, 1},
+        {60, u"\tLighting1ColorSelected=01|01", selected99, 0},
+        {61, u"\tLighting1FixedColor=FF0000|00FF", fixed00, 0x0000FF},
+        {61, u"\tLighting1FixedColor=FF0000|00FF", fixed01, 0x00FF00},
+        {61, u"\tLighting1FixedColor=FF0000|00FF", fixed02, 0x000000},
+        {75, u"\t\tAllAction=1GGG-10x" + kZeroActions.substr(8), action0, 0x00FF0001},
+        {75, u"\t\tAllAction=" + kZeroActions.substr(8) + u"0A0B0C0D", action249, 0x0D0C0B0A},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << ToUtf8(c.text));
+        ProfileImage image = RichImage();
+        const ProfileParseResult result =
+            ParseText(WithLine(DefaultImage(), c.line, c.text), image);
+        ASSERT_TRUE(result.ok) << result.Message();
+        EXPECT_EQ(c.field(image), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading: failures
+
+TEST(ProfileFileReadTest, MalformedLineFailsAtThatLine) {
+    const struct {
+        int line;
+        std::u16string text;
+    } cases[] = {
+        {1, u"[Setting]\r"},  // only the line feed is stripped
+        {1, u"[setting]"},
+        {1, u"[SETTING]"},
+        {1, u" [Setting]"},
+        {1, u"[Setting]x"},
+        {2, u"=x"},
+        {2, u"ProfileName"},
+        {10, u""},  // an empty line has no "="
+        {24, u"=0"},
+        {25, u"DPIOffOnFlagValue"},
+        {33, u"=0003"},
+        {43, u"\tDPILevelIndication0ValuerFF0000"},
+        {53, u"PollingRateName"},
+        {58, u"=01|01|01|01|01|01|01|01|01|01"},
+        {68, u"\tLighting2FixedColor:000000"},
+        {69, u"Key0Name"},
+        {70, u"=https://example.invalid"},
+        {71, u"\tKey0Value"},
+        {72, u"\tMacroKeyIndex="},
+        {72, u"\tMacroKeyIndex"},
+        {73, u"\tMacroKey0Name"},
+        {74, u"\t\tMacroActionNum="},
+        {75, u"\t\tAllAction=" + kZeroActions.substr(1)},
+        {75, u"\t\tAllAction=" + kZeroActions + u"0"},
+        {75, u"\t\tAllAction" + kZeroActions},
+        {75, u"\t\tAllAction="},
+        {135, u"\tMacroKeyIndex="},
+        {138, u"\t\tAllAction=" + kZeroActions.substr(1)},
+        {138, u"\t\tAllAction=" + kZeroActions + u"0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "line " << c.line << ": " << ToUtf8(c.text.substr(0, 40)));
+        ProfileImage image;
+        const ProfileParseResult result =
+            ParseText(WithLine(DefaultImage(), c.line, c.text), image);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(static_cast<bool>(result));
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.Message().rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+            << result.Message();
+    }
+}
+
+TEST(ProfileFileReadTest, FileEndingEarlyFailsAtTheFirstMissingLine) {
+    const Lines lines = SplitLines(FormatProfileText(DefaultImage()));
+    for (const size_t kept : {0, 1, 24, 41, 68, 71, 74, 137}) {
+        SCOPED_TRACE(testing::Message() << kept << " lines");
+        ProfileImage image;
+        const ProfileParseResult result = ParseText(
+            JoinLines(Lines(lines.begin(), lines.begin() + static_cast<long>(kept))), image);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.line, static_cast<int>(kept) + 1);
+    }
+}
+
+TEST(ProfileFileReadTest, LastLineWithoutLineFeedStillCounts) {
+    std::u16string text = FormatProfileText(RichImage());
+    text.pop_back();
+    ProfileImage image;
+    const ProfileParseResult result = ParseText(text, image);
+    ASSERT_TRUE(result.ok) << result.Message();
+    ExpectSameImage(image, RichImage());
+}
+
+TEST(ProfileFileReadTest, EmptyOrMissingFileFailsAtLineOne) {
+    TempDir dir;
+    ProfileImage image;
+
+    ProfileParseResult result = ParseProfileFile(dir.File("missing.psf"), image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.line, 1);
+
+    WriteBytes(dir.path() / "empty.psf", "");
+    result = ParseProfileFile(dir.File("empty.psf"), image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.line, 1);
+
+    WriteBytes(dir.path() / "bom.psf", "\xFF\xFE");
+    result = ParseProfileFile(dir.File("bom.psf"), image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.line, 1);
+}
+
+TEST(ProfileFileReadTest, ReadFromAFileOnDiskMatchesTheText) {
+    TempDir dir;
+    WriteBytes(dir.path() / "p.psf", Utf16File(WithLine(RichImage(), 2, u"ProfileName=from disk")));
+    ProfileImage image;
+    const ProfileParseResult result = ParseProfileFile(dir.File("p.psf"), image);
+    ASSERT_TRUE(result.ok) << result.Message();
+    EXPECT_EQ(image.pairs[0].value, u"from disk");
+    EXPECT_EQ(result.Message(), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading: tolerated lines
+
+TEST(ProfileFileReadTest, LinesAreKnownByPositionNotByKey) {
+    using Check = void (*)(const ProfileImage&);
+    const struct {
+        int line;
+        std::u16string text;
+        Check check;
+    } cases[] = {
+        {2, u"Name=",
+         [](const ProfileImage& p) {
+             EXPECT_EQ(p.pairs[0].name, u"Name");
+             EXPECT_EQ(p.pairs[0].value, u"");
+         }},
+        {3, u"Game=File=0",
+         [](const ProfileImage& p) {
+             EXPECT_EQ(p.pairs[1].name, u"Game");
+             EXPECT_EQ(p.pairs[1].value, u"File=0");
+         }},
+        {26, u"\tXYSetting9ValueQ=0010",
+         [](const ProfileImage& p) { EXPECT_EQ(p.XYSettingValueX[0], 0x10); }},
+        {53, u"x=", [](const ProfileImage& p) { EXPECT_EQ(p.PollingRateName, u""); }},
+        {90, u"Button3Name=Forward",
+         [](const ProfileImage& p) { EXPECT_EQ(p.keys[3].name, u"Forward"); }},
+        {70, u"U=", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].URL, u""); }},
+        {72, u"=5", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 5u); }},
+        {72, u"\tMacroKeyIndex=12ab",
+         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 12u); }},
+        {72, u"\tMacroKeyIndex=x",
+         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 0u); }},
+        {72, u"\tMacroKeyIndex=4294967295",
+         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 4294967295u); }},
+        {73, u"=宏", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].macro.name, u"宏"); }},
+        {73, u"\tMacroKey0Name=",
+         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].macro.name, u""); }},
+        {74, u"=7", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].macro.MacroActionNum, 7u); }},
+        {75, u"=" + std::u16string(2000, u'1'),
+         [](const ProfileImage& p) {
+             EXPECT_EQ(p.keys[0].macro.actions[100].bytes,
+                       (std::array<std::uint8_t, 4>{0x11, 0x11, 0x11, 0x11}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "line " << c.line << ": " << ToUtf8(c.text.substr(0, 40)));
+        ProfileImage image;
+        const ProfileParseResult result = ParseText(WithLine(RichImage(), c.line, c.text), image);
+        ASSERT_TRUE(result.ok) << result.Message();
+        c.check(image);
+    }
+}
+
+TEST(ProfileFileReadTest, LinesAfterTheLastKeyAreIgnored) {
+    const std::u16string text = FormatProfileText(RichImage()) + u"[Setting]\n=\nKey0Name=late\n\n";
+    ProfileImage image;
+    const ProfileParseResult result = ParseText(text, image);
+    ASSERT_TRUE(result.ok) << result.Message();
+    ExpectSameImage(image, RichImage());
+}
+
+TEST(ProfileFileReadTest, SwappedLinesSwapTheirValues) {
+    const ProfileImage rich = RichImage();
+    Lines lines = SplitLines(FormatProfileText(rich));
+    std::swap(lines[25], lines[26]);  // level 1 X and Y
+    std::swap(lines[1], lines[2]);    // pairs 0 and 1, names included
+    ProfileImage image;
+    ASSERT_TRUE(ParseText(JoinLines(lines), image).ok);
+    EXPECT_EQ(image.XYSettingValueX[0], rich.XYSettingValueY[0]);
+    EXPECT_EQ(image.XYSettingValueY[0], rich.XYSettingValueX[0]);
+    EXPECT_EQ(image.pairs[0], rich.pairs[1]);
+    EXPECT_EQ(image.pairs[1], rich.pairs[0]);
+}
+
+TEST(ProfileFileReadTest, ActionCountOutsideTheMacroIsClampedTo250) {
+    const struct {
+        std::u16string text;
+        std::uint32_t expected;
+    } cases[] = {
+        {u"0", 0},     {u"17", 17},  {u"250", 250},        {u"251", 250},
+        {u"300", 250}, {u"-1", 250}, {u"4294967297", 250}, {u"abc", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        ProfileImage image;
+        const ProfileParseResult result =
+            ParseText(WithLine(DefaultImage(), 137, u"\t\tMacroActionNum=" + c.text), image);
+        ASSERT_TRUE(result.ok) << result.Message();
+        EXPECT_EQ(image.keys[9].macro.MacroActionNum, c.expected);
+    }
+}
+
+TEST(ProfileFileReadTest, MacroCopyKeepsWhatTheFileDoesNotHold) {
+    const ProfileImage rich = RichImage();
+    ProfileImage image;
+    for (size_t i = 0; i < image.keys.size(); ++i) {
+        Macro& macro = image.keys[i].macro;
+        macro.MacroKeyIndex = 900 + static_cast<std::uint32_t>(i);
+        macro.MacroKeyLoopType = 5;
+        macro.MacroKeyLoopNum = 9;
+        macro.MacroCommandActionNum = static_cast<std::uint8_t>(i + 1);
+    }
+    ASSERT_TRUE(ParseText(FormatProfileText(rich), image).ok);
+    for (size_t i = 0; i < image.keys.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "key " << i);
+        const KeyAssignment& key = image.keys[i];
+        // From the file.
+        EXPECT_EQ(key.MacroKeyIndex, rich.keys[i].MacroKeyIndex);
+        EXPECT_EQ(key.macro.name, rich.keys[i].macro.name);
+        EXPECT_EQ(key.macro.MacroActionNum, rich.keys[i].macro.MacroActionNum);
+        EXPECT_EQ(key.macro.actions, rich.keys[i].macro.actions);
+        // Kept from before the read.
+        EXPECT_EQ(key.macro.MacroKeyIndex, 900 + i);
+        EXPECT_EQ(key.macro.MacroKeyLoopType, 5);
+        EXPECT_EQ(key.macro.MacroKeyLoopNum, 9);
+        EXPECT_EQ(key.macro.MacroCommandActionNum, i + 1);
+    }
+}
+
+TEST(ProfileFileReadTest, FailedReadKeepsTheValuesReadBeforeTheFailingLine) {
+    const ProfileImage rich = RichImage();
+    ProfileImage image = DefaultImage();
+    const ProfileParseResult result = ParseText(WithLine(rich, 53, u"PollingRateName"), image);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.line, 53);
+    EXPECT_EQ(image.pairs, rich.pairs);
+    EXPECT_EQ(image.XYSettingValueX, rich.XYSettingValueX);
+    EXPECT_EQ(image.LiftDetectionValue, rich.LiftDetectionValue);
+    EXPECT_EQ(image.PollingRateName, DefaultImage().PollingRateName);  // not reached
+}
+
+}  // namespace
+}  // namespace tarvex
