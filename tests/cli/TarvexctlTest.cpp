@@ -1,1 +1,417 @@
+#include "cli/Tarvexctl.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "model/ProfileDefaults.h"
+#include "model/ProfileImage.h"
+#include "storage/LanguageTable.h"
+#include "storage/ProfileFile.h"
+#include "storage/Utf.h"
+#include "support/Bytes.h"
+#include "support/TempDir.h"
+
+namespace tarvex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::Utf16File;
+using test::WriteBytes;
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+Result Tarvexctl(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    result.code = cli::RunTarvexctl(args, {out, err});
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+::testing::AssertionResult HasText(const std::string& text, const std::string& part) {
+    if (text.find(part) != std::string::npos) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "\"" << part << "\" not in: " << text;
+}
+
+::testing::AssertionResult BeginsWith(const std::string& text, const std::string& start) {
+    if (text.compare(0, start.size(), start) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "does not begin with \"" << start << "\": " << text;
+}
+
+// A failure or usage error is one line on stderr, prefixed with the program name.
+void ExpectOneErrorLine(const Result& result) {
+    EXPECT_TRUE(BeginsWith(result.err, "tarvexctl: "));
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.back(), '\n');
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+}
+
+// Every file under `folder` with its bytes, to show that a command wrote nothing.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        files[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+    }
+    return files;
+}
+
+// The data folder's config/ with the shipped language files; they select English.
+void InstallLanguageFiles(const TempDir& dir) {
+    const fs::path config = dir.path() / "config";
+    fs::create_directories(config);
+    for (const char* name : {"LanSetting.ini", "Lan_EN.txt", "Lan.txt"}) {
+        fs::copy_file(fs::path(TARVEX_LANGUAGE_DIR) / name, config / name);
+    }
+}
+
+std::string PathIn(const TempDir& dir, const std::string& name) {
+    return (dir.path() / name).string();
+}
+
+// A profile with some of everything the show command prints: a name outside ASCII holding
+// "=", a macro with two actions, and a key whose unused action slots hold data.
+ProfileImage SampleImage() {
+    LanguageTable language;
+    language.SetText(85, u"Profile 1");
+    language.SetText(20, u"Left Click");
+    ProfileImage image;
+    ResetProfileToDefaults(image, 0, language, 0x3220);
+    image.pairs[1].value = u"Профиль=1";
+    image.keys[0].macro.name = u"Combo";
+    image.keys[0].macro.MacroActionNum = 2;
+    image.keys[0].macro.actions[0] = MacroAction{{0x01, 0x02, 0x03, 0x04}};
+    image.keys[0].macro.actions[1] = MacroAction{{0xA0, 0xB0, 0xC0, 0xD0}};
+    image.keys[1].macro.actions[5] = MacroAction{{0x00, 0x00, 0x00, 0x7F}};
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// profile new
+
+TEST(TarvexctlProfileNew, WritesTheDefaultProfileOfTheSlot) {
+    constexpr std::array<std::uint16_t, 8> k3335Levels = {3, 7, 15, 31, 63, 159, 159, 159};
+    struct Case {
+        const char* label;
+        int slot;
+        std::optional<std::string> sensor;
+        bool languageFiles;
+        const char16_t* profileName;  // language text 85 + slot
+        const char16_t* key0Name;     // language text 20
+        std::uint16_t sensorId;
+    };
+    const Case cases[] = {
+        {"slot 0, English", 0, std::nullopt, true, u"Profile 1", u"Left Click", 0x3220},
+        {"slot 4, English", 4, std::nullopt, true, u"Profile 5", u"Left Click", 0x3220},
+        {"no language files", 2, std::nullopt, false, u"", u"", 0x3220},
+        {"sensor 0x3335", 1, "0x3335", true, u"Profile 2", u"Left Click", 0x3335},
+        {"sensor without 0x", 3, "3335", false, u"", u"", 0x3335},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        if (c.languageFiles) {
+            InstallLanguageFiles(dir);
+        }
+        const std::string output = PathIn(dir, "out.psf");
+        std::vector<std::string> args = {"--data-dir", dir.path().string(),   "profile", "new",
+                                         "--slot",     std::to_string(c.slot)};
+        if (c.sensor) {
+            args.insert(args.end(), {"--sensor", *c.sensor});
+        }
+        args.insert(args.end(), {"-o", output});
+
+        const Result result = Tarvexctl(args);
+        EXPECT_EQ(result.code, cli::kExitOk) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+
+        ProfileImage written;
+        ASSERT_TRUE(ParseProfileFile(FromUtf8(output), written).ok);
+        EXPECT_EQ(written.pairs[0].name, u"ProfileName");
+        EXPECT_EQ(written.pairs[0].value, c.profileName);
+        EXPECT_EQ(written.keys[0].name, c.key0Name);
+        if (c.sensorId == 0x3335) {
+            EXPECT_EQ(written.XYSettingValueX, k3335Levels);
+            EXPECT_EQ(written.XYSettingValueY, k3335Levels);
+        }
+
+        LanguageTable language;
+        if (c.languageFiles) {
+            ASSERT_TRUE(LoadLanguage(dir.DataFolder(), 1.0f, language));
+        }
+        ProfileImage expected;
+        ResetProfileToDefaults(expected, c.slot, language, c.sensorId);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(ReadBytes(output), Utf16File(FormatProfileText(expected)));
+        // The temporary file the write went through is gone.
+        EXPECT_EQ(Snapshot(dir.path()).count("out.psf.tmp"), 0u);
+    }
+}
+
+TEST(TarvexctlProfileNew, UnwritablePathFailsWithOneLine) {
+    TempDir dir;
+    const std::string output = PathIn(dir, "missing/out.psf");
+    const Result result = Tarvexctl(
+        {"--data-dir", dir.path().string(), "profile", "new", "--slot", "0", "-o", output});
+    EXPECT_EQ(result.code, cli::kExitFailure);
+    EXPECT_EQ(result.out, "");
+    ExpectOneErrorLine(result);
+    EXPECT_TRUE(HasText(result.err, output));
+    EXPECT_TRUE(Snapshot(dir.path()).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// profile show
+
+TEST(TarvexctlProfileShow, PrintsEveryFieldAsText) {
+    TempDir dir;
+    const std::string file = PathIn(dir, "sample.psf");
+    ASSERT_TRUE(WriteProfileFile(SampleImage(), FromUtf8(file)));
+
+    const Result result = Tarvexctl({"profile", "show", file});
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = Lines(result.out);
+    // One line per field: 23 pairs, 26 DPI lines, 4 sensor and polling lines, 26 lines of
+    // lighting 1 (each effect's colours on a line of their own), 6 of lighting 2, 7 per key.
+    EXPECT_EQ(lines.size(), 23u + 26u + 4u + 26u + 6u + 70u);
+    const char* expectedLines[] = {
+        "ProfileName = Profile 1",
+        "GameFile0 = Профиль=1",
+        "DPIOffOnFlagValue = 127",
+        "XYSetting1ValueX = 3",
+        "XYSetting8ValueY = 79",
+        "CurrentDPILevelValue = 2",
+        "DPILevelIndication0Valuer = FF0000",
+        "DPILevelIndication3Valuer = FFFF00",
+        "LiftDetectionValue = 1",
+        "PollingRateName = 1000HZ",
+        "PollingRateValue = 3 0 0",
+        "Lighting1Speed = 1 1 1 1 1 1 1 1 1 1",
+        "Lighting1ColorSelected[2] = 1 1 1 1 1 1 1 0 0 0",
+        "Lighting1Direction = 0 1 0 0 0 0 0 0 0 0",
+        "Lighting2FixedColor = 000000",
+        "Key0Name = Left Click",
+        "Key0Value = 16 1 0",
+        "MacroKey0Name = Combo",
+        "MacroActionNum = 2",
+        "AllAction = 01020304 A0B0C0D0",
+        "Key1Value = 16 2 0",
+        "AllAction = (unused slots hold data; --json shows all 250)",
+        "Key9Value = 96 1 0",
+    };
+    for (const char* expected : expectedLines) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+            << "no line \"" << expected << "\"";
+    }
+}
+
+TEST(TarvexctlProfileShow, JsonUsesTheFileKeyNames) {
+    TempDir dir;
+    const std::string file = PathIn(dir, "sample.psf");
+    ASSERT_TRUE(WriteProfileFile(SampleImage(), FromUtf8(file)));
+
+    const Result result = Tarvexctl({"profile", "show", "--json", file});
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    const nlohmann::json j = nlohmann::json::parse(result.out);
+
+    ASSERT_EQ(j["Setting"].size(), 23u);
+    EXPECT_EQ(j["Setting"][0]["name"], "ProfileName");
+    EXPECT_EQ(j["Setting"][0]["value"], "Profile 1");
+    EXPECT_EQ(j["Setting"][1]["value"], "Профиль=1");
+    EXPECT_EQ(j["DPIOffOnFlagValue"], 127);
+    EXPECT_EQ(j["XYSetting1ValueX"], 3);
+    EXPECT_EQ(j["XYSetting8ValueY"], 79);
+    EXPECT_EQ(j["DPILevelIndication0Valuer"], "FF0000");
+    EXPECT_EQ(j["PollingRateName"], "1000HZ");
+    EXPECT_EQ(j["PollingRateValue"], nlohmann::json::array({3, 0, 0}));
+    EXPECT_EQ(j["Lighting1FixedColor"][2][0], "FF0000");
+    EXPECT_EQ(j["Lighting1ColorSelected"][2][6], 1);
+
+    ASSERT_EQ(j["Keys"].size(), 10u);
+    const nlohmann::json& key0 = j["Keys"][0];
+    EXPECT_EQ(key0["Key0Name"], "Left Click");
+    EXPECT_EQ(key0["Key0Value"], nlohmann::json::array({16, 1, 0}));
+    EXPECT_EQ(key0["MacroKey0Name"], "Combo");
+    EXPECT_EQ(key0["MacroActionNum"], 2);
+    ASSERT_EQ(key0["AllAction"].size(), 250u);
+    EXPECT_EQ(key0["AllAction"][1], "A0B0C0D0");
+    EXPECT_EQ(key0["AllAction"][2], "00000000");
+    EXPECT_EQ(j["Keys"][1]["AllAction"][5], "0000007F");
+    EXPECT_EQ(j["Keys"][9]["Key9Value"], nlohmann::json::array({96, 1, 0}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// profile check
+
+TEST(TarvexctlProfileCheck, GoodFileExitsZeroSilently) {
+    TempDir dir;
+    const std::string file = PathIn(dir, "good.psf");
+    ASSERT_TRUE(WriteProfileFile(SampleImage(), FromUtf8(file)));
+    const auto before = Snapshot(dir.path());
+
+    const Result result = Tarvexctl({"profile", "check", file});
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// The good file's text with line `number` (1-based) replaced, or the file cut before it.
+std::u16string EditedProfile(int number, std::optional<std::u16string> replacement) {
+    const std::u16string text = FormatProfileText(SampleImage());
+    std::u16string edited;
+    int line = 1;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find(u'\n', start);
+        if (line == number) {
+            if (!replacement) {
+                break;
+            }
+            edited += *replacement + u"\n";
+        } else {
+            edited += text.substr(start, end - start + 1);
+        }
+        start = end + 1;
+        ++line;
+    }
+    return edited;
+}
+
+TEST(TarvexctlProfileCheck, BrokenFileNamesFileLineAndWhatWasExpected) {
+    struct Case {
+        const char* label;
+        std::optional<std::u16string> contents;  // none: the file does not exist
+        int line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"AllAction cut short", EditedProfile(75, u"\t\tAllAction=" + std::u16string(1999, u'0')),
+         75, "AllAction of key 0"},
+        {"file ends early", EditedProfile(41, std::nullopt), 41, "ends early"},
+        {"pair line starting with '='", EditedProfile(5, u"=x"), 5, "setting pair 3"},
+        {"first line with a carriage return", EditedProfile(1, u"[Setting]\r"), 1, "[Setting]"},
+        {"missing file", std::nullopt, 1, "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string file = PathIn(dir, "broken.psf");
+        if (c.contents) {
+            WriteBytes(file, Utf16File(*c.contents));
+        }
+        const auto before = Snapshot(dir.path());
+
+        const Result result = Tarvexctl({"profile", "check", file});
+        EXPECT_EQ(result.code, cli::kExitFailure);
+        EXPECT_EQ(result.out, "");
+        ExpectOneErrorLine(result);
+        EXPECT_TRUE(BeginsWith(result.err,
+                               "tarvexctl: " + file + ": line " + std::to_string(c.line) + ": "));
+        EXPECT_TRUE(HasText(result.err, c.expected));
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Usage
+
+TEST(TarvexctlUsage, WrongCommandLinesExitTwoAndWriteNothing) {
+    struct Case {
+        std::vector<std::string> args;  // "OUT" stands for a file in the test's folder
+        const char* mentioned;          // the part of the command line the message names
+    };
+    const Case cases[] = {
+        {{}, "subcommand"},
+        {{"profile"}, "subcommand"},
+        {{"frob"}, "\"frob\""},
+        {{"profile", "frob"}, "\"frob\""},
+        {{"--bogus"}, "\"--bogus\""},
+        {{"profile", "new", "--slot", "5", "-o", "OUT"}, "--slot"},
+        {{"profile", "new", "--slot", "x", "-o", "OUT"}, "--slot"},
+        {{"profile", "new", "-o", "OUT"}, "--slot"},
+        {{"profile", "new", "--slot", "1"}, "--output"},
+        {{"profile", "new", "--slot", "1", "--sensor", "0x1234", "-o", "OUT"}, "0x1234"},
+        {{"profile", "new", "--slot", "1", "--sensor", "zz", "-o", "OUT"}, "zz"},
+        {{"profile", "new", "--slot", "1", "--sensor", "0x3335x", "-o", "OUT"}, "0x3335x"},
+        {{"profile", "show"}, "FILE"},
+        {{"profile", "check"}, "FILE"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) {
+            joined += a + " ";
+        }
+        SCOPED_TRACE(joined);
+        TempDir dir;
+        std::vector<std::string> args = {"--data-dir", dir.path().string()};
+        for (const std::string& a : c.args) {
+            args.push_back(a == "OUT" ? PathIn(dir, "out.psf") : a);
+        }
+
+        const Result result = Tarvexctl(args);
+        EXPECT_EQ(result.code, cli::kExitUsage);
+        EXPECT_EQ(result.out, "");
+        ExpectOneErrorLine(result);
+        EXPECT_TRUE(HasText(result.err, c.mentioned));
+        EXPECT_TRUE(Snapshot(dir.path()).empty());
+    }
+}
+
+TEST(TarvexctlUsage, HelpGoesToStdoutAndExitsZero) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* usage;
+        const char* mentioned;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: tarvexctl [OPTIONS] SUBCOMMAND", "profile"},
+        {{"profile", "--help"}, "Usage: tarvexctl profile [OPTIONS] SUBCOMMAND", "check"},
+        {{"profile", "new", "--help"}, "Usage: tarvexctl profile new [OPTIONS]", "--sensor"},
+        {{"profile", "show", "-h"}, "Usage: tarvexctl profile show [OPTIONS] FILE", "--json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usage);
+        const Result result = Tarvexctl(c.args);
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(HasText(result.out, c.usage));
+        EXPECT_TRUE(HasText(result.out, c.mentioned));
+    }
+}
+
+}  // namespace
+}  // namespace tarvex
