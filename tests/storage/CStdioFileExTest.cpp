@@ -364,6 +364,26 @@ TEST(CStdioFileExSafeSaveTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryF
     EXPECT_FALSE(stdfs::exists(CStdioFileEx::TemporaryPathFor(target)));
 }
 
+TEST(CStdioFileExSafeSaveTest, FullDiskKeepsTheTargetAndReportsFailure) {
+    // The temporary file is made a link to /dev/full, a device where every write fails with
+    // "no space left", so the save runs into a full disk for real.
+    if (!stdfs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    TempDir dir;
+    const stdfs::path target = dir.path() / "default0.psf";
+    const std::string old = Utf16File(u"[Setting]\nold=1\n");
+    WriteBytes(target, old);
+    stdfs::create_symlink("/dev/full", CStdioFileEx::TemporaryPathFor(target));
+
+    CStdioFileEx file;
+    ASSERT_TRUE(file.OpenPath(target, CStdioFileEx::Mode::Write));
+    file.WriteString(u"[Setting]\n" + LongText(2 * kChunkBytes) + u"\n");
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(CStdioFileEx::TemporaryPathFor(target))));
+}
+
 // The killed-writer test runs in the "threadsafe" death test style, where the child process
 // starts this program again and runs the test from its beginning before it runs the statement.
 // Both processes must look at the same folder, so the parent names it in the environment and
