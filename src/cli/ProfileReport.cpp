@@ -45,6 +45,31 @@ std::string Joined(const Json& values) {
     return out;
 }
 
+// Byte triples (function codes, rates, effects) read best as the hexadecimal bytes the file
+// and the mouse use: "10 01 00".
+std::string HexBytes(const Json& values) {
+    std::string out;
+    for (const auto& v : values) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += Hex(v.get<unsigned>(), 2);
+    }
+    return out;
+}
+
+bool IsByteTriple(const std::string& key, const Json& value) {
+    return value.is_array() && key.size() > 5 && key.ends_with("Value");
+}
+
+// One field's text: byte triples in hexadecimal, other lists joined by spaces.
+std::string FieldText(const std::string& key, const Json& value) {
+    if (IsByteTriple(key, value)) {
+        return HexBytes(value);
+    }
+    return value.is_array() ? Joined(value) : Scalar(value);
+}
+
 }  // namespace
 
 Json ProfileToJson(const ProfileImage& p) {
@@ -132,7 +157,7 @@ std::string ProfileToText(const ProfileImage& p) {
             for (const auto& k : value) {
                 for (const auto& [field, v] : k.items()) {
                     if (field != "AllAction") {
-                        line(field, v.is_array() ? Joined(v) : Scalar(v));
+                        line(field, FieldText(field, v));
                         continue;
                     }
                     // The used actions, and a warning when the unused slots are not blank.
@@ -159,7 +184,7 @@ std::string ProfileToText(const ProfileImage& p) {
                 line(key + "[" + std::to_string(e) + "]", Joined(value[e]));
             }
         } else {
-            line(key, value.is_array() ? Joined(value) : Scalar(value));
+            line(key, FieldText(key, value));
         }
     }
     return out;

@@ -217,19 +217,19 @@ TEST(TarvexctlProfileShow, PrintsEveryFieldAsText) {
         "DPILevelIndication3Valuer = FFFF00",
         "LiftDetectionValue = 1",
         "PollingRateName = 1000HZ",
-        "PollingRateValue = 3 0 0",
+        "PollingRateValue = 03 00 00",
         "Lighting1Speed = 1 1 1 1 1 1 1 1 1 1",
         "Lighting1ColorSelected[2] = 1 1 1 1 1 1 1 0 0 0",
         "Lighting1Direction = 0 1 0 0 0 0 0 0 0 0",
         "Lighting2FixedColor = 000000",
         "Key0Name = Left Click",
-        "Key0Value = 16 1 0",
+        "Key0Value = 10 01 00",
         "MacroKey0Name = Combo",
         "MacroActionNum = 2",
         "AllAction = 01020304 A0B0C0D0",
-        "Key1Value = 16 2 0",
+        "Key1Value = 10 02 00",
         "AllAction = (unused slots hold data; --json shows all 250)",
-        "Key9Value = 96 1 0",
+        "Key9Value = 60 01 00",
     };
     for (const char* expected : expectedLines) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
