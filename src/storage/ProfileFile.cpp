@@ -8,8 +8,6 @@
 namespace tarvex {
 namespace {
 
-constexpr size_t kAllActionDigits = Macro::kMaxActions * 8;
-
 // ---------------------------------------------------------------------------------------------
 // Writing
 
@@ -109,7 +107,9 @@ public:
         }
         return ParseLong(std::u16string_view(line_).substr(pos, width), 16);
     }
-    std::uint8_t Hex8(size_t pos) const { return static_cast<std::uint8_t>(Group(pos, 2)); }
+    std::uint8_t Hex8(size_t pos) const {
+        return pos < line_.size() ? ParseHexByte(std::u16string_view(line_).substr(pos, 2)) : 0;
+    }
     std::uint16_t Hex16(size_t pos) const { return static_cast<std::uint16_t>(Group(pos, 4)); }
     Colour Rgb(size_t pos) const { return MakeColour(Hex8(pos), Hex8(pos + 2), Hex8(pos + 4)); }
     std::array<std::uint8_t, 3> Bytes3(size_t pos) const { return {Hex8(pos), Hex8(pos + 2), Hex8(pos + 4)}; }
@@ -134,13 +134,6 @@ std::string Numbered(const char* prefix, int n, const char* suffix) {
 }
 
 }  // namespace
-
-std::string ProfileParseResult::Message() const {
-    if (ok) {
-        return {};
-    }
-    return "line " + std::to_string(line) + ": " + expected;
-}
 
 std::u16string FormatProfileText(const ProfileImage& p) {
     std::u16string out;
@@ -199,11 +192,7 @@ std::u16string FormatProfileText(const ProfileImage& p) {
         w.Text(u"\tMacroKey").Text(n).Text(u"Name=").Text(key.macro.name).End();
         w.Text(u"\t\tMacroActionNum=").Unsigned(key.macro.MacroActionNum).End();
         w.Text(u"\t\tAllAction=");
-        for (const MacroAction& action : key.macro.actions) {
-            for (const std::uint8_t b : action.bytes) {
-                w.Hex2(b);
-            }
-        }
+        AppendAllActions(out, key.macro);
         w.End();
     }
     return out;
@@ -386,11 +375,11 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
                    std::to_string(digits));
             return r.result();
         }
-        for (size_t s = 0; s < Macro::kMaxActions; ++s) {
-            for (size_t b = 0; b < 4; ++b) {
-                key.macro.actions[s].bytes[b] = r.Hex8(eq + 1 + 8 * s + 2 * b);
-            }
-        }
+        ParseAllActions(std::u16string_view(r.line()).substr(eq + 1), key.macro);
+        // The file does not hold the command-action count, and the mouse's stream is sized by
+        // it; counted from the actions, a button keeps its macro across a restart instead of
+        // sending an empty stream until the library refreshes it.
+        key.macro.MacroCommandActionNum = CountCommandActions(key.macro);
     }
     return r.Succeed();
 }

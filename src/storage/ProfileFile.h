@@ -4,21 +4,13 @@
 #include <string_view>
 
 #include "model/ProfileImage.h"
+#include "storage/ParseResult.h"
 
 namespace tarvex {
 
 class CStdioFileEx;
 
-// Why a profile file did not parse: the 1-based line and what was expected there.
-struct ProfileParseResult {
-    bool ok = false;
-    int line = 0;
-    std::string expected;
-
-    explicit operator bool() const { return ok; }
-    // "line N: <expected>", or empty when the file parsed.
-    std::string Message() const;
-};
+using ProfileParseResult = ParseResult;
 
 // The profile image in the settings text format, 138 lines, exactly as the files hold it.
 std::u16string FormatProfileText(const ProfileImage& image);
@@ -29,8 +21,9 @@ bool WriteProfileFile(const ProfileImage& image, std::u16string_view path);
 
 // Fills `image` from an open profile file, line by line by position. Fields are stored as they
 // are read, so after a failure the image holds the values read before the failing line. The
-// macro copies keep their identity, loop settings and command-action count; an action count
-// outside 0 to 250 (negative ones included) is clamped to 250.
+// macro copies keep their identity and loop settings; their command-action count, which the
+// file does not hold, is counted from their actions. An action count outside 0 to 250
+// (negative ones included) is clamped to 250.
 ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& image);
 
 // Opens `path` and parses it into `image`; a file that cannot be opened fails at line 1.

@@ -96,6 +96,17 @@ std::int64_t ParseLong(std::u16string_view text, int base) {
     return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
+std::uint8_t ParseHexByte(std::u16string_view group) {
+    if (group.size() == 2) {
+        const int high = DigitValue(group[0]);
+        const int low = DigitValue(group[1]);
+        if (high < 16 && low < 16) {
+            return static_cast<std::uint8_t>(high * 16 + low);
+        }
+    }
+    return static_cast<std::uint8_t>(ParseLong(group, 16));
+}
+
 std::int64_t ParseHexSetting(std::u16string_view text) {
     size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) {

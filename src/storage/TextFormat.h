@@ -26,6 +26,11 @@ std::int64_t ParseLong(std::u16string_view text, int base);
 // plain conversion would stop at the space and give 0).
 std::int64_t ParseHexSetting(std::u16string_view text);
 
+// A two-character hexadecimal group as the files hold them, read like ParseLong(group, 16) and
+// truncated to a byte. Two plain digits, by far the usual case, take a fast path; the reader of
+// a full macro library decodes half a million of them.
+std::uint8_t ParseHexByte(std::u16string_view group);
+
 // Appends "%.2X" of one byte; the profile writer calls this thousands of times per file.
 void AppendHex2(std::u16string& out, std::uint8_t value);
 

@@ -60,6 +60,7 @@ ProfileImage RichImage() {
             key.macro.actions[s].bytes = {n, static_cast<std::uint8_t>(s),
                                           static_cast<std::uint8_t>(0xFF - s), 0xBE};
         }
+        key.macro.MacroCommandActionNum = CountCommandActions(key.macro);  // what a read counts
     }
     p.PollingRateName = u"8000HZ";
     p.PollingRateValue = {6, 0xA0, 0xFF};
@@ -578,7 +579,7 @@ TEST(ProfileFileReadTest, ActionCountOutsideTheMacroIsClampedTo250) {
     }
 }
 
-TEST(ProfileFileReadTest, MacroCopyKeepsWhatTheFileDoesNotHold) {
+TEST(ProfileFileReadTest, MacroCopyKeepsItsIdentityAndLoopSettings) {
     const ProfileImage rich = RichImage();
     ProfileImage image;
     for (size_t i = 0; i < image.keys.size(); ++i) {
@@ -601,7 +602,39 @@ TEST(ProfileFileReadTest, MacroCopyKeepsWhatTheFileDoesNotHold) {
         EXPECT_EQ(key.macro.MacroKeyIndex, 900 + i);
         EXPECT_EQ(key.macro.MacroKeyLoopType, 5);
         EXPECT_EQ(key.macro.MacroKeyLoopNum, 9);
-        EXPECT_EQ(key.macro.MacroCommandActionNum, i + 1);
+    }
+}
+
+TEST(ProfileFileReadTest, CommandActionCountIsCountedFromTheActions) {
+    // The file does not hold the count; it sizes the stream the mouse gets, so reading counts
+    // the valid actions that are not delays (byte 0 below 0x08), up to 125.
+    struct Case {
+        const char* what;
+        std::vector<MacroAction> actions;
+        std::uint32_t actionCount;
+        std::uint8_t expected;
+    };
+    const MacroAction press = MacroAction::Key(0x41, false);
+    const MacroAction release = MacroAction::Key(0x41, true);
+    const MacroAction delay = MacroAction::Delay(50);
+    const MacroAction otherDelay{{0x05, 0, 0, 9}};
+    const Case cases[] = {
+        {"no actions", {}, 0, 0},
+        {"press, delay, release", {press, delay, release}, 3, 2},
+        {"any byte 0 below 0x08 is a delay", {otherDelay, press, otherDelay}, 3, 1},
+        {"actions past the count do not count", {press, release, press, release}, 2, 2},
+        {"at most 125", std::vector<MacroAction>(250, press), 250, 125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileImage written = DefaultImage();
+        Macro& macro = written.keys[6].macro;
+        std::copy(c.actions.begin(), c.actions.end(), macro.actions.begin());
+        macro.MacroActionNum = c.actionCount;
+        ProfileImage image;
+        image.keys[6].macro.MacroCommandActionNum = 77;
+        ASSERT_TRUE(ParseText(FormatProfileText(written), image).ok);
+        EXPECT_EQ(image.keys[6].macro.MacroCommandActionNum, c.expected);
     }
 }
 

@@ -93,6 +93,7 @@ class ProfileStoreTest : public testing::Test {
         image.keys[4].macro.MacroActionNum = 2;
         image.keys[4].macro.actions[0].bytes = {0x81, 0x04, 0x00, 0x0A};
         image.keys[4].macro.actions[1].bytes = {0x01, 0x04, 0x00, 0x0A};
+        image.keys[4].macro.MacroCommandActionNum = 1;  // what reading the file counts
         image.PollingRateValue = {5, 0, 0};
         return image;
     }
