@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/MacroCommands.h"
 #include "cli/ProfileCommands.h"
 
 namespace tarvex::cli {
@@ -11,6 +12,7 @@ namespace {
 
 const CommandGroup kGroups[] = {
     {"profile", "Create, show and check profile files", InstallProfileCommands},
+    {"macros", "Show macro library files", InstallMacroCommands},
 };
 
 // CLI11 messages can span lines; a usage error is reported on one.

@@ -98,6 +98,8 @@ public:
     // then level 2 by (index0, index1, index2), including items after a free one.
     void ForEachItem(const std::function<void(const MacroLocation&, const MacroLibraryItem&)>& visit) const;
     int ItemCount() const;
+    // The level-0 list, for walking the whole tree (children hang below each item).
+    const std::vector<MacroLibraryItem>& Items() const { return level0_; }
 
     std::uint32_t nextIdentity = 1;
     MacroLocation selected;

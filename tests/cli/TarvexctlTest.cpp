@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "input/MacroLibrary.h"
+#include "input/MacroLibraryFile.h"
 #include "model/ProfileDefaults.h"
 #include "model/ProfileImage.h"
 #include "storage/LanguageTable.h"
@@ -347,6 +349,113 @@ TEST(TarvexctlProfileCheck, BrokenFileNamesFileLineAndWhatWasExpected) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// macros show
+
+// A macro "m" at level 0 (A pressed, 50 ms, A released) and an open folder holding a macro
+// "burst" (left button pressed, 5000 ms, released, a move left by 5).
+MacroLibrary SampleLibrary() {
+    MacroLibrary library;
+    library.nextIdentity = 7;
+    const MacroLocation m = library.CreateMacro(0, 0, 0, u"m");
+    Macro& macro = *library.ItemAt(m)->macro;
+    for (const MacroAction& a : {MacroAction::Key(0x41, false), MacroAction::Delay(50),
+                                 MacroAction::Key(0x41, true)}) {
+        macro.InsertAction(macro.MacroActionNum, a);
+    }
+    macro.MacroCommandActionNum = 2;
+    const MacroLocation folder = library.CreateFolder(0, 0, 0, u"Games");
+    library.ItemAt(folder)->folderOpen = 1;
+    const MacroLocation burst = library.CreateMacro(1, folder.index0, 0, u"burst");
+    Macro& b = *library.ItemAt(burst)->macro;
+    for (const MacroAction& a : {MacroAction::Key(0xE0, false), MacroAction::Delay(5000),
+                                 MacroAction::Key(0xE0, true), MacroAction::Move(0xE5, -5)}) {
+        b.InsertAction(b.MacroActionNum, a);
+    }
+    b.MacroCommandActionNum = 3;
+    b.MacroKeyLoopType = 4;
+    return library;
+}
+
+TEST(TarvexctlMacrosShow, PrintsTheTreeWithActionTextsAndStreams) {
+    TempDir dir;
+    const std::u16string file = dir.File("lib.mlf");
+    ASSERT_TRUE(SaveLibrary(SampleLibrary(), file, MacroLocation{1, 1, 0, 0}));
+
+    const Result result = Tarvexctl({"macros", "show", ToUtf8(file)});
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> expected = {
+        "next identity 9, selected location 1:1/0/0",
+        "[0] macro \"m\" identity 7, loop type 2, loop count 1, 3 actions, 2 commands",
+        "    1. A (press, 41000000)",
+        "    2. 50ms (delay, 03000032)",
+        "    3. A (release, 41800000)",
+        "    stream: 30 32 04 B0 00 04",
+        "[1] folder \"Games\" (open)",
+        "  [1/0] macro \"burst\" identity 8, loop type 4, loop count 1, 4 actions, 3 commands",
+        "      1. L Key (press, E0000000)",
+        "      2. 5000ms (delay, 03001388)",
+        "      3. L Key (release, E0800000)",
+        "      4. Move Left 5 (press, E50000FB)",
+        "      stream: 1F FF 01 90 00 01 40 00 FB",
+    };
+    EXPECT_EQ(Lines(result.out), expected);
+}
+
+TEST(TarvexctlMacrosShow, JsonNestsChildrenUnderTheirFolder) {
+    TempDir dir;
+    const std::u16string file = dir.File("lib.mlf");
+    ASSERT_TRUE(SaveLibrary(SampleLibrary(), file, MacroLocation{}));
+
+    const Result result = Tarvexctl({"macros", "show", "--json", ToUtf8(file)});
+    ASSERT_EQ(result.code, cli::kExitOk) << result.err;
+    const nlohmann::json j = nlohmann::json::parse(result.out);
+    EXPECT_EQ(j["nextIdentity"], 9);
+    ASSERT_EQ(j["items"].size(), 2u);
+    EXPECT_EQ(j["items"][0]["stream"], "30 32 04 B0 00 04");
+    EXPECT_EQ(j["items"][0]["actions"][1]["text"], "50ms");
+    const auto& burst = j["items"][1]["children"][0];
+    EXPECT_EQ(burst["name"], "burst");
+    EXPECT_EQ(burst["location"]["stage"], 1);
+    EXPECT_EQ(burst["actions"][3]["text"], "Move Left 5");
+    EXPECT_FALSE(j.contains("error"));
+}
+
+TEST(TarvexctlMacrosShow, DamagedFileShowsWhatWasReadAndNamesTheLine) {
+    TempDir dir;
+    const std::u16string good = dir.File("lib.mlf");
+    ASSERT_TRUE(SaveLibrary(SampleLibrary(), good, MacroLocation{}));
+    // Cut the last AllAction line (the folder's macro, line 27) by one digit.
+    std::string bytes = ReadBytes(fs::path(ToUtf8(good)));
+    bytes.erase(bytes.size() - 4, 2);
+    const fs::path damaged = dir.path() / "damaged.mlf";
+    WriteBytes(damaged, bytes);
+
+    const Result text = Tarvexctl({"macros", "show", damaged.string()});
+    EXPECT_EQ(text.code, cli::kExitFailure);
+    ExpectOneErrorLine(text);
+    EXPECT_TRUE(HasText(text.err, "damaged.mlf: line 27: "));
+    EXPECT_TRUE(HasText(text.out, "stream: 30 32 04 B0 00 04"));
+    EXPECT_TRUE(HasText(text.out, "[1] folder \"Games\""));
+    EXPECT_FALSE(HasText(text.out, "burst"));
+
+    const Result json = Tarvexctl({"macros", "show", "--json", damaged.string()});
+    EXPECT_EQ(json.code, cli::kExitFailure);
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["error"]["line"], 27);
+    EXPECT_EQ(j["items"].size(), 2u);
+}
+
+TEST(TarvexctlMacrosShow, MissingFileFailsWithoutOutput) {
+    TempDir dir;
+    const Result result = Tarvexctl({"macros", "show", (dir.path() / "none.mlf").string()});
+    EXPECT_EQ(result.code, cli::kExitFailure);
+    ExpectOneErrorLine(result);
+    EXPECT_TRUE(HasText(result.err, "none.mlf"));
+    EXPECT_EQ(result.out, "");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Usage
 
 TEST(TarvexctlUsage, WrongCommandLinesExitTwoAndWriteNothing) {
@@ -369,6 +478,8 @@ TEST(TarvexctlUsage, WrongCommandLinesExitTwoAndWriteNothing) {
         {{"profile", "new", "--slot", "1", "--sensor", "0x3335x", "-o", "OUT"}, "0x3335x"},
         {{"profile", "show"}, "FILE"},
         {{"profile", "check"}, "FILE"},
+        {{"macros"}, "subcommand"},
+        {{"macros", "show"}, "FILE"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -402,6 +513,7 @@ TEST(TarvexctlUsage, HelpGoesToStdoutAndExitsZero) {
         {{"profile", "--help"}, "Usage: tarvexctl profile [OPTIONS] SUBCOMMAND", "check"},
         {{"profile", "new", "--help"}, "Usage: tarvexctl profile new [OPTIONS]", "--sensor"},
         {{"profile", "show", "-h"}, "Usage: tarvexctl profile show [OPTIONS] FILE", "--json"},
+        {{"macros", "show", "--help"}, "Usage: tarvexctl macros show [OPTIONS] FILE", "--json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usage);
