@@ -31,11 +31,14 @@ bool Macro::InsertAction(std::uint32_t index, const MacroAction& action) {
 }
 
 bool Macro::DeleteAction(std::uint32_t index) {
-    if (index >= MacroActionNum) {
+    // A count beyond the 250 slots (only a record filled without the readers' clamp could hold
+    // one) must not lead the shift past the end.
+    const std::uint32_t count = std::min(MacroActionNum, kMaxActions);
+    if (index >= count) {
         return false;
     }
-    std::copy(actions.begin() + index + 1, actions.begin() + MacroActionNum, actions.begin() + index);
-    --MacroActionNum;
+    std::copy(actions.begin() + index + 1, actions.begin() + count, actions.begin() + index);
+    MacroActionNum = count - 1;
     actions[MacroActionNum] = MacroAction{};
     return true;
 }
@@ -44,7 +47,10 @@ void Macro::CopyFrom(const Macro& source) {
     if (&source == this) {
         return;
     }
+    // Slots at and after the count hold no action: whatever a longer macro left here would
+    // otherwise be written out with the copy's 250 slots.
     MacroActionNum = 0;
+    actions.fill(MacroAction{});
     name = source.name;
     MacroKeyIndex = source.MacroKeyIndex;
     MacroCommandActionNum = source.MacroCommandActionNum;
