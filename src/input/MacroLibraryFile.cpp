@@ -186,10 +186,12 @@ ParseResult LoadLibraryFrom(CStdioFileEx& file, MacroLibrary& target) {
         if (!r.Next() || !r.Number(open)) {
             return r.FailLine("MacroItemFolderIsOpen with a value");
         }
-        item.folderOpen = open != 0 ? 1 : 0;
         if (isFolder != 0) {
             item.isFolder = 1;
+            item.folderOpen = open != 0 ? 1 : 0;
         } else {
+            // A macro's open flag is written as the tree left it but means nothing: it reads
+            // back as 0.
             auto macro = std::make_unique<Macro>();
             macro->name = item.name;
             std::int64_t identity = 0, loopType = 0, loopCount = 0, actions = 0, commands = 0;
