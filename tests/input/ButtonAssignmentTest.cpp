@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
 #include <ostream>
 #include <string>
 
@@ -11,66 +10,13 @@
 #include "input/Macro.h"
 #include "storage/LanguageTable.h"
 #include "storage/Utf.h"
+#include "support/InputPrinters.h"
+#include "support/NumberedLanguage.h"
 
 namespace tarvex {
-
-// Readable failure output: a code as its three bytes in hexadecimal.
-[[maybe_unused]] static void PrintTo(const FunctionCode& code, std::ostream* os) {
-    *os << std::hex << std::uppercase << std::setfill('0');
-    for (size_t i = 0; i < code.bytes.size(); ++i) {
-        *os << (i == 0 ? "" : " ") << std::setw(2) << static_cast<int>(code.bytes[i]);
-    }
-    *os << std::dec;
-}
-
-[[maybe_unused]] static void PrintTo(const MacroAction& action, std::ostream* os) {
-    *os << std::hex << std::uppercase << std::setfill('0');
-    for (size_t i = 0; i < action.bytes.size(); ++i) {
-        *os << (i == 0 ? "" : " ") << std::setw(2) << static_cast<int>(action.bytes[i]);
-    }
-    *os << std::dec;
-}
-
-// A macro's fields, its valid actions and any slot past the count that is not empty.
-[[maybe_unused]] static void PrintTo(const Macro& macro, std::ostream* os) {
-    *os << "{name \"" << ToUtf8(macro.name) << "\", identity " << macro.MacroKeyIndex
-        << ", loop type " << int{macro.MacroKeyLoopType} << ", loop count "
-        << int{macro.MacroKeyLoopNum} << ", commands " << int{macro.MacroCommandActionNum} << ", "
-        << macro.MacroActionNum << " actions:";
-    for (size_t i = 0; i < macro.actions.size(); ++i) {
-        if (i < macro.MacroActionNum || macro.actions[i] != MacroAction{}) {
-            *os << (i < macro.MacroActionNum ? " [" : " stale [") << i << "] ";
-            PrintTo(macro.actions[i], os);
-        }
-    }
-    *os << "}";
-}
-
-[[maybe_unused]] static void PrintTo(const KeyAssignment& key, std::ostream* os) {
-    *os << "{name \"" << ToUtf8(key.name) << "\", URL \"" << ToUtf8(key.URL) << "\", code ";
-    PrintTo(key.value, os);
-    *os << ", MacroKeyIndex " << key.MacroKeyIndex << ", macro ";
-    PrintTo(key.macro, os);
-    *os << "}";
-}
-
-// The tests here only change buttons, so a profile prints as its buttons.
-[[maybe_unused]] static void PrintTo(const ProfileImage& image, std::ostream* os) {
-    for (size_t k = 0; k < image.keys.size(); ++k) {
-        *os << "\n  button " << k << ": ";
-        PrintTo(image.keys[k], os);
-    }
-}
-
 namespace {
 
-LanguageTable NumberedLanguage() {
-    LanguageTable language;
-    for (int i = 0; i < LanguageTable::kSize; ++i) {
-        language.SetText(i, u"text " + FromUtf8(std::to_string(i)));
-    }
-    return language;
-}
+using test::NumberedLanguage;
 
 FunctionCode Code(int b0, int b1, int b2) {
     return FunctionCode{{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(b1),

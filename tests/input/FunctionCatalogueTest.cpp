@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,30 +10,15 @@
 #include "input/KeyTables.h"
 #include "storage/LanguageTable.h"
 #include "storage/Utf.h"
+#include "support/InputPrinters.h"
+#include "support/NumberedLanguage.h"
 
 namespace tarvex {
-
-// Readable failure output: a code as its three bytes in hexadecimal.
-[[maybe_unused]] static void PrintTo(const FunctionCode& code, std::ostream* os) {
-    *os << std::hex << std::uppercase << std::setfill('0');
-    for (size_t i = 0; i < code.bytes.size(); ++i) {
-        *os << (i == 0 ? "" : " ") << std::setw(2) << static_cast<int>(code.bytes[i]);
-    }
-    *os << std::dec;
-}
-
 namespace {
 
-using Action = MenuEntry::Action;
+using test::NumberedLanguage;
 
-// Every language text says which number it is, so a wrong index shows in the result.
-LanguageTable NumberedLanguage() {
-    LanguageTable language;
-    for (int i = 0; i < LanguageTable::kSize; ++i) {
-        language.SetText(i, u"text " + FromUtf8(std::to_string(i)));
-    }
-    return language;
-}
+using Action = MenuEntry::Action;
 
 std::u16string TextNo(int index) {
     return u"text " + FromUtf8(std::to_string(index));

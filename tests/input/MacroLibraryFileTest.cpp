@@ -12,9 +12,15 @@
 #include "storage/Utf.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
+#include "support/MacroLocations.h"
 
 namespace tarvex {
 namespace {
+
+using test::L0;
+using test::L1;
+using test::L2;
+using test::Text;
 
 using test::ReadBytes;
 using test::TempDir;
@@ -23,21 +29,6 @@ using test::WriteBytes;
 using Dump = std::vector<std::string>;
 
 constexpr MacroLocation kNone = kNoLocation;
-
-MacroLocation L0(int i0) {
-    return {0, i0, 0, 0};
-}
-MacroLocation L1(int i0, int i1) {
-    return {1, i0, i1, 0};
-}
-MacroLocation L2(int i0, int i1, int i2) {
-    return {2, i0, i1, i2};
-}
-
-std::string Text(const MacroLocation& l) {
-    return std::to_string(l.stage) + ":" + std::to_string(l.index0) + "." +
-           std::to_string(l.index1) + "." + std::to_string(l.index2);
-}
 
 Dump DumpOf(const MacroLibrary& library) {
     Dump dump;

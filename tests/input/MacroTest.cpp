@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,32 +10,9 @@
 #include "input/KeyTables.h"
 #include "input/MacroAction.h"
 #include "storage/Utf.h"
+#include "support/InputPrinters.h"
 
 namespace tarvex {
-
-[[maybe_unused]] static void PrintTo(const MacroAction& action, std::ostream* os) {
-    *os << std::hex << std::uppercase << std::setfill('0');
-    for (size_t i = 0; i < action.bytes.size(); ++i) {
-        *os << (i == 0 ? "" : " ") << std::setw(2) << static_cast<int>(action.bytes[i]);
-    }
-    *os << std::dec;
-}
-
-// A macro's fields, its valid actions and any slot past the count that is not empty.
-[[maybe_unused]] static void PrintTo(const Macro& macro, std::ostream* os) {
-    *os << "{name \"" << ToUtf8(macro.name) << "\", identity " << macro.MacroKeyIndex
-        << ", loop type " << int{macro.MacroKeyLoopType} << ", loop count "
-        << int{macro.MacroKeyLoopNum} << ", commands " << int{macro.MacroCommandActionNum} << ", "
-        << macro.MacroActionNum << " actions:";
-    for (size_t i = 0; i < macro.actions.size(); ++i) {
-        if (i < macro.MacroActionNum || macro.actions[i] != MacroAction{}) {
-            *os << (i < macro.MacroActionNum ? " [" : " stale [") << i << "] ";
-            PrintTo(macro.actions[i], os);
-        }
-    }
-    *os << "}";
-}
-
 namespace {
 
 MacroAction Act(int b0, int b1, int b2, int b3) {

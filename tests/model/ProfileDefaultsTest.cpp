@@ -11,23 +11,17 @@
 #include "device/SensorDpiTable.h"
 #include "storage/LanguageTable.h"
 #include "storage/Utf.h"
+#include "support/NumberedLanguage.h"
 
 namespace tarvex {
 namespace {
 
+using test::NumberedLanguage;
+
 using Levels = std::array<std::uint16_t, ProfileImage::kDpiLevels>;
 
-// Every language text says which number it is, so a wrong index shows in the result.
-LanguageTable NumberedLanguage() {
-    LanguageTable language;
-    for (int i = 0; i < LanguageTable::kSize; ++i) {
-        language.SetText(i, u"text " + FromUtf8(std::to_string(i)) + u" 文");
-    }
-    return language;
-}
-
 std::u16string TextNo(int index) {
-    return NumberedLanguage().Text(index);
+    return NumberedLanguage(u" 文").Text(index);
 }
 
 // An image with every field away from its default, so a field the reset forgets shows up.
@@ -84,7 +78,7 @@ ProfileImage DirtyImage() {
 // ResetProfileToDefaults
 
 TEST(ResetProfileToDefaultsTest, ProfileNameComesFromTheSlotsLanguageTextOrIsNumbered) {
-    const LanguageTable language = NumberedLanguage();
+    const LanguageTable language = NumberedLanguage(u" 文");
     const struct {
         int slot;
         std::u16string name;
@@ -130,7 +124,7 @@ TEST(ResetProfileToDefaultsTest, SettingPairsGetTheirNamesAndDefaults) {
         {u"RippleControl", u"0"},
     };
     ProfileImage image = DirtyImage();
-    ResetProfileToDefaults(image, 0, NumberedLanguage(), 0x3220);
+    ResetProfileToDefaults(image, 0, NumberedLanguage(u" 文"), 0x3220);
     for (int i = 1; i < ProfileImage::kPairCount; ++i) {
         SCOPED_TRACE(testing::Message() << "pair " << i);
         EXPECT_EQ(image.PairName(i), expected[i - 1].name);
@@ -149,7 +143,7 @@ TEST(ResetProfileToDefaultsTest, KeysGetTheirNamesCodesAndAnEmptyMacro) {
         {43, {0x60, 0x01, 0x00}},
     };
     ProfileImage image = DirtyImage();
-    ResetProfileToDefaults(image, 1, NumberedLanguage(), 0x3220);
+    ResetProfileToDefaults(image, 1, NumberedLanguage(u" 文"), 0x3220);
     for (int k = 0; k < ProfileImage::kKeyCount; ++k) {
         SCOPED_TRACE(testing::Message() << "key " << k);
         const KeyAssignment& key = *image.Key(k);
@@ -165,7 +159,7 @@ TEST(ResetProfileToDefaultsTest, KeysGetTheirNamesCodesAndAnEmptyMacro) {
 
 TEST(ResetProfileToDefaultsTest, PollingRateAndLightingDefaults) {
     ProfileImage image = DirtyImage();
-    ResetProfileToDefaults(image, 0, NumberedLanguage(), 0x3220);
+    ResetProfileToDefaults(image, 0, NumberedLanguage(u" 文"), 0x3220);
 
     EXPECT_EQ(image.PollingRateName, u"1000HZ");
     EXPECT_EQ(image.PollingRateValue, (std::array<std::uint8_t, 3>{3, 0, 0}));
@@ -208,7 +202,7 @@ TEST(ResetProfileToDefaultsTest, EffectPalettesAreSelectedAndEverythingElseIsCle
     }
 
     ProfileImage image = DirtyImage();
-    ResetProfileToDefaults(image, 0, NumberedLanguage(), 0x3220);
+    ResetProfileToDefaults(image, 0, NumberedLanguage(u" 文"), 0x3220);
     for (size_t effect = 0; effect < 10; ++effect) {
         SCOPED_TRACE(testing::Message() << "effect slot " << effect);
         EXPECT_EQ(image.Lighting1ColorSelected[effect], selected[effect]);
@@ -217,7 +211,7 @@ TEST(ResetProfileToDefaultsTest, EffectPalettesAreSelectedAndEverythingElseIsCle
 }
 
 TEST(ResetProfileToDefaultsTest, ResetOverwritesEveryFieldOfAUsedImage) {
-    const LanguageTable language = NumberedLanguage();
+    const LanguageTable language = NumberedLanguage(u" 文");
     for (int slot = 0; slot < kProfileCount; ++slot) {
         SCOPED_TRACE(testing::Message() << "slot " << slot);
         ProfileImage fresh;
@@ -230,7 +224,7 @@ TEST(ResetProfileToDefaultsTest, ResetOverwritesEveryFieldOfAUsedImage) {
 
 TEST(ResetProfileToDefaultsTest, EndsWithTheSensorsDpiDefaults) {
     ProfileImage image = DirtyImage();
-    ResetProfileToDefaults(image, 0, NumberedLanguage(), 0x3399);
+    ResetProfileToDefaults(image, 0, NumberedLanguage(u" 文"), 0x3399);
     const Levels expected = {7, 15, 31, 63, 99, 99, 99, 99};
     EXPECT_EQ(image.XYSettingValueX, expected);
     EXPECT_EQ(image.XYSettingValueY, expected);

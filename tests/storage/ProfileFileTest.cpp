@@ -14,9 +14,12 @@
 #include "storage/Utf.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
+#include "support/NumberedLanguage.h"
 
 namespace tarvex {
 namespace {
+
+using test::NumberedLanguage;
 
 using test::ReadBytes;
 using test::TempDir;
@@ -24,18 +27,10 @@ using test::Utf16File;
 using test::WriteBytes;
 using Lines = std::vector<std::u16string>;
 
-LanguageTable NumberedLanguage() {
-    LanguageTable language;
-    for (int i = 0; i < LanguageTable::kSize; ++i) {
-        language.SetText(i, u"text " + FromUtf8(std::to_string(i)) + u" 文");
-    }
-    return language;
-}
-
 // Slot 0 reset with the default sensor.
 ProfileImage DefaultImage() {
     ProfileImage image;
-    ResetProfileToDefaults(image, 0, NumberedLanguage(), 0x3220);
+    ResetProfileToDefaults(image, 0, NumberedLanguage(u" 文"), 0x3220);
     return image;
 }
 

@@ -18,23 +18,18 @@
 #include "storage/Utf.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
+#include "support/NumberedLanguage.h"
 
 namespace tarvex {
 namespace {
+
+using test::NumberedLanguage;
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::TempDir;
 using test::Utf16File;
 using test::WriteBytes;
-
-LanguageTable NumberedLanguage() {
-    LanguageTable language;
-    for (int i = 0; i < LanguageTable::kSize; ++i) {
-        language.SetText(i, u"text " + FromUtf8(std::to_string(i)));
-    }
-    return language;
-}
 
 // The profile text with line `number` (1-based) replaced.
 std::u16string WithLine(const ProfileImage& image, int number, std::u16string_view text) {
