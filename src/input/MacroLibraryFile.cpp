@@ -137,10 +137,7 @@ bool SaveLibrary(const MacroLibrary& library, std::u16string_view path, const Ma
 ParseResult LoadLibrary(std::u16string_view path, MacroLibrary& target) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::Mode::Read)) {
-        ParseResult result;
-        result.line = 1;
-        result.expected = "the file cannot be opened";
-        return result;
+        return ParseResult::CannotOpen();
     }
     return LoadLibraryFrom(file, target);
 }

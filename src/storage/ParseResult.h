@@ -15,6 +15,9 @@ struct ParseResult {
     std::string Message() const {
         return ok ? std::string() : "line " + std::to_string(line) + ": " + expected;
     }
+
+    // A file that could not be opened fails before its first line.
+    static ParseResult CannotOpen() { return {false, 1, "the file cannot be opened"}; }
 };
 
 }  // namespace tarvex

@@ -387,10 +387,7 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
 ProfileParseResult ParseProfileFile(std::u16string_view path, ProfileImage& image) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::Mode::Read)) {
-        ProfileParseResult result;
-        result.line = 1;
-        result.expected = "the file cannot be opened";
-        return result;
+        return ParseResult::CannotOpen();
     }
     return ParseProfile(file, image);
 }
