@@ -15,7 +15,7 @@
 namespace {
 
 class DataFolderFixture {
-public:
+  public:
     DataFolderFixture() {
         path_ = std::filesystem::temp_directory_path() /
                 ("tarvex-bench-" + std::to_string(std::random_device{}()));
@@ -32,7 +32,7 @@ public:
     const std::u16string& folder() const { return folder_; }
     const tarvex::LanguageTable& language() const { return language_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::u16string folder_;
     tarvex::LanguageTable language_;

@@ -86,7 +86,9 @@ void Walk(const std::vector<MacroLibraryItem>& list, MacroLocation parent, int s
     for (size_t i = 0; i < list.size(); ++i) {
         MacroLocation location = parent;
         location.stage = stage;
-        (stage == 0 ? location.index0 : stage == 1 ? location.index1 : location.index2) = static_cast<int>(i);
+        (stage == 0   ? location.index0
+         : stage == 1 ? location.index1
+                      : location.index2) = static_cast<int>(i);
         const MacroLibraryItem& item = list[i];
         Json children = Json::array();
         if (stage + 1 < MacroLibrary::kLevels) {
@@ -109,8 +111,9 @@ void Walk(const std::vector<MacroLibraryItem>& list, MacroLocation parent, int s
 
 void ItemLines(const Json& item, int depth, std::string& out) {
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    const MacroLocation location{item["location"]["stage"].get<int>(), item["location"]["index0"].get<int>(),
-                                 item["location"]["index1"].get<int>(), item["location"]["index2"].get<int>()};
+    const MacroLocation location{
+        item["location"]["stage"].get<int>(), item["location"]["index0"].get<int>(),
+        item["location"]["index1"].get<int>(), item["location"]["index2"].get<int>()};
     out += indent + "[" + LocationText(location) + "] ";
     if (item["kind"] == "folder") {
         out += "folder \"" + item["name"].get<std::string>() + "\"" +
@@ -118,14 +121,16 @@ void ItemLines(const Json& item, int depth, std::string& out) {
     } else {
         out += "macro \"" + item["name"].get<std::string>() + "\"";
         if (item.contains("identity")) {
-            out += " identity " + item["identity"].dump() + ", loop type " + item["loopType"].dump() +
-                   ", loop count " + item["loopCount"].dump() + ", " + item["actionCount"].dump() +
-                   " actions, " + item["commandActionCount"].dump() + " commands\n";
+            out += " identity " + item["identity"].dump() + ", loop type " +
+                   item["loopType"].dump() + ", loop count " + item["loopCount"].dump() + ", " +
+                   item["actionCount"].dump() + " actions, " + item["commandActionCount"].dump() +
+                   " commands\n";
             int n = 1;
             for (const auto& action : item["actions"]) {
-                out += indent + "    " + std::to_string(n++) + ". " + action["text"].get<std::string>() +
-                       " (" + action["icon"].get<std::string>() + ", " + action["bytes"].get<std::string>() +
-                       ")\n";
+                out += indent + "    " + std::to_string(n++) + ". " +
+                       action["text"].get<std::string>() + " (" +
+                       action["icon"].get<std::string>() + ", " +
+                       action["bytes"].get<std::string>() + ")\n";
             }
             const std::string stream = item["stream"].get<std::string>();
             out += indent + "    stream: " + (stream.empty() ? "(empty)" : stream) + "\n";

@@ -45,11 +45,14 @@ int RunShow(const ShowOptions& options, Streams& streams) {
 
 void InstallMacroCommands(CLI::App& group, CommandRun& chosen) {
     auto options = std::make_shared<ShowOptions>();
-    CLI::App* show = group.add_subcommand("show", "Print a macro library file as a tree with each macro's device stream");
+    CLI::App* show = group.add_subcommand(
+        "show", "Print a macro library file as a tree with each macro's device stream");
     show->add_flag("--json", options->json, "Print JSON");
     show->add_option("FILE", options->file, "Macro library file (.mlf, .mbf or .mkf)")->required();
     show->callback([options, &chosen] {
-        chosen = [options](const GlobalOptions&, Streams& streams) { return RunShow(*options, streams); };
+        chosen = [options](const GlobalOptions&, Streams& streams) {
+            return RunShow(*options, streams);
+        };
     });
 }
 

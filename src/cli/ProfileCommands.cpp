@@ -70,7 +70,8 @@ struct FileOptions {
 };
 
 std::u16string DataFolderOf(const GlobalOptions& global) {
-    return global.dataDir.empty() ? DefaultDataFolder() : WithTrailingSeparator(FromUtf8(global.dataDir));
+    return global.dataDir.empty() ? DefaultDataFolder()
+                                  : WithTrailingSeparator(FromUtf8(global.dataDir));
 }
 
 int RunNew(const NewOptions& options, const GlobalOptions& global, Streams& streams) {
@@ -109,7 +110,9 @@ int RunShow(const FileOptions& options, bool print, Streams& streams) {
 void InstallProfileCommands(CLI::App& group, CommandRun& chosen) {
     auto newOptions = std::make_shared<NewOptions>();
     CLI::App* create = group.add_subcommand("new", "Write the default profile of a slot to a file");
-    create->add_option("--slot", newOptions->slot, "Profile slot, 0 to 4")->required()->check(CLI::Range(0, 4));
+    create->add_option("--slot", newOptions->slot, "Profile slot, 0 to 4")
+        ->required()
+        ->check(CLI::Range(0, 4));
     create->add_option("--sensor", newOptions->sensor, "Sensor id, hexadecimal (default 0x3220)")
         ->check(CheckSensor);
     create->add_option("-o,--output", newOptions->output, "File to write")->required();
@@ -130,7 +133,8 @@ void InstallProfileCommands(CLI::App& group, CommandRun& chosen) {
     });
 
     auto checkOptions = std::make_shared<FileOptions>();
-    CLI::App* check = group.add_subcommand("check", "Exit 0 when a profile file parses, 1 otherwise");
+    CLI::App* check =
+        group.add_subcommand("check", "Exit 0 when a profile file parses, 1 otherwise");
     check->add_option("FILE", checkOptions->file, "Profile file")->required();
     check->callback([checkOptions, &chosen] {
         chosen = [checkOptions](const GlobalOptions&, Streams& streams) {

@@ -15,7 +15,9 @@ std::string Hex(unsigned value, int digits) {
     return buffer;
 }
 
-std::string Rgb(Colour c) { return Hex(Red(c), 2) + Hex(Green(c), 2) + Hex(Blue(c), 2); }
+std::string Rgb(Colour c) {
+    return Hex(Red(c), 2) + Hex(Green(c), 2) + Hex(Blue(c), 2);
+}
 
 template <size_t N>
 Json Numbers(const std::array<std::uint8_t, N>& values) {
@@ -87,7 +89,8 @@ Json ProfileToJson(const ProfileImage& p) {
     }
     j["CurrentDPILevelValue"] = p.CurrentDPILevelValue;
     for (size_t level = 0; level < p.DPILevelIndication.size(); ++level) {
-        j["DPILevelIndication" + std::to_string(level) + "Valuer"] = Rgb(p.DPILevelIndication[level]);
+        j["DPILevelIndication" + std::to_string(level) + "Valuer"] =
+            Rgb(p.DPILevelIndication[level]);
     }
     j["AngleSnapValue"] = p.AngleSnapValue;
     j["LiftDetectionValue"] = p.LiftDetectionValue;

@@ -29,22 +29,26 @@ struct SensorRow {
 
 // The codes of sensor 0x3335 as runs of consecutive numbers, entry 0 onwards.
 constexpr std::uint16_t kCodeRuns3335[][2] = {
-    {0, 0},       {2, 7},       {9, 14},      {16, 20},     {22, 27},     {29, 33},
-    {35, 35},     {37, 42},     {44, 48},     {50, 54},     {56, 60},     {62, 66},
-    {68, 72},     {74, 78},     {80, 84},     {86, 90},     {92, 96},     {98, 102},
-    {104, 108},   {110, 114},   {116, 120},   {122, 126},   {128, 132},   {134, 138},
-    {140, 144},   {146, 150},   {152, 156},   {158, 162},   {164, 168},   {170, 174},
-    {176, 189}};
+    {0, 0},     {2, 7},     {9, 14},    {16, 20},   {22, 27},   {29, 33},   {35, 35},   {37, 42},
+    {44, 48},   {50, 54},   {56, 60},   {62, 66},   {68, 72},   {74, 78},   {80, 84},   {86, 90},
+    {92, 96},   {98, 102},  {104, 108}, {110, 114}, {116, 120}, {122, 126}, {128, 132}, {134, 138},
+    {140, 144}, {146, 150}, {152, 156}, {158, 162}, {164, 168}, {170, 174}, {176, 189}};
 
 const SensorRow kSensors[] = {
-    {0x3104, {{100, 4000, 100}, {4500, 4500, 1}, {4800, 4800, 1}, {5500, 8000, 500}},
-     CodeRule::Index, false, false},
+    {0x3104,
+     {{100, 4000, 100}, {4500, 4500, 1}, {4800, 4800, 1}, {5500, 8000, 500}},
+     CodeRule::Index,
+     false,
+     false},
     {0x3212, {{100, 4800, 100}}, CodeRule::Index, false, false},
     {0x3220, {{100, 8000, 100}}, CodeRule::Index, false, false},
     {0x3311, {{100, 12000, 100}}, CodeRule::Index, false, false},
     {0x3325, {{200, 200, 1}, {200, 10000, 100}}, CodeRule::Index, false, false},
-    {0x3327, {{200, 6200, 100}, {6500, 12000, 500}, {12400, 12400, 1}}, CodeRule::IndexPlusOne,
-     false, false},
+    {0x3327,
+     {{200, 6200, 100}, {6500, 12000, 500}, {12400, 12400, 1}},
+     CodeRule::IndexPlusOne,
+     false,
+     false},
     {0x3335, {{100, 16000, 100}}, CodeRule::Sensor3335Runs, true, false},
     {0x3360, {{100, 12000, 100}, {24000, 24000, 1}}, CodeRule::Index, true, false},
     {0x3370, {{50, 10000, 50}, {10100, 19000, 100}}, CodeRule::Index, true, true},
@@ -101,6 +105,8 @@ bool BuildSensorDpiTable(std::uint16_t sensorId, SensorDpiTable& table) {
     return true;
 }
 
-std::span<const std::uint16_t> KnownSensorIds() { return kKnownIds; }
+std::span<const std::uint16_t> KnownSensorIds() {
+    return kKnownIds;
+}
 
 }  // namespace tarvex

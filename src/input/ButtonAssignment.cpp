@@ -9,12 +9,13 @@
 namespace tarvex {
 
 int ButtonOfControl(int control) {
-    return control >= kFirstButtonControl && control <= kLastButtonControl ? control - kFirstButtonControl
-                                                                           : -1;
+    return control >= kFirstButtonControl && control <= kLastButtonControl
+               ? control - kFirstButtonControl
+               : -1;
 }
 
-bool AssignButtonFunction(ProfileImage& current, int control, std::u16string name, FunctionCode code,
-                          const Macro* macro, std::u16string url) {
+bool AssignButtonFunction(ProfileImage& current, int control, std::u16string name,
+                          FunctionCode code, const Macro* macro, std::u16string url) {
     KeyAssignment* key = current.Key(ButtonOfControl(control));
     if (key == nullptr) {
         return false;
@@ -31,12 +32,14 @@ bool AssignButtonFunction(ProfileImage& current, int control, std::u16string nam
 }
 
 LeftClickGuard EnsureLeftClick(ProfileImage& current, int control, const LanguageTable& language) {
-    const bool anyLeftClick = std::any_of(current.keys.begin(), current.keys.end(),
-                                          [](const KeyAssignment& key) { return key.value.IsLeftClick(); });
+    const bool anyLeftClick =
+        std::any_of(current.keys.begin(), current.keys.end(),
+                    [](const KeyAssignment& key) { return key.value.IsLeftClick(); });
     if (anyLeftClick) {
         return LeftClickGuard::ApplyProfile;
     }
-    AssignButtonFunction(current, control, language.Text(kTextLeftClick), kLeftClickCode, nullptr, u"");
+    AssignButtonFunction(current, control, language.Text(kTextLeftClick), kLeftClickCode, nullptr,
+                         u"");
     return LeftClickGuard::RestoredLeftClick;
 }
 

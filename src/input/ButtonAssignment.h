@@ -23,8 +23,8 @@ int ButtonOfControl(int control);
 // its macro copy is emptied and, when `macro` is given, becomes a copy of it, with
 // MacroKeyIndex set to its identity. Returns false (and stores nothing) for an identity that
 // is no button control.
-bool AssignButtonFunction(ProfileImage& current, int control, std::u16string name, FunctionCode code,
-                          const Macro* macro, std::u16string url);
+bool AssignButtonFunction(ProfileImage& current, int control, std::u16string name,
+                          FunctionCode code, const Macro* macro, std::u16string url);
 
 // What the window does after an assignment made through a menu or dialog.
 enum class LeftClickGuard {

@@ -10,8 +10,14 @@ using Action = MenuEntry::Action;
 using C = FunctionClass;
 
 constexpr MenuEntry Assign(int number, int label, FunctionCode code, bool tenth = false) {
-    return {number, label, nullptr, Action::Assign, code, AssignmentMenu::Main,
-            AssignmentDialog::FireKey, tenth};
+    return {number,
+            label,
+            nullptr,
+            Action::Assign,
+            code,
+            AssignmentMenu::Main,
+            AssignmentDialog::FireKey,
+            tenth};
 }
 constexpr MenuEntry Submenu(int number, int label, AssignmentMenu menu) {
     return {number, label, nullptr, Action::OpenSubmenu, {}, menu, AssignmentDialog::FireKey};
@@ -20,8 +26,13 @@ constexpr MenuEntry Dialog(int number, int label, AssignmentDialog dialog) {
     return {number, label, nullptr, Action::OpenDialog, {}, AssignmentMenu::Main, dialog};
 }
 constexpr MenuEntry Lock(int level, const char16_t* label) {
-    return {level, -1, label, Action::Assign, MakeCode(C::DpiLock, static_cast<std::uint8_t>(level)),
-            AssignmentMenu::Main, AssignmentDialog::FireKey};
+    return {level,
+            -1,
+            label,
+            Action::Assign,
+            MakeCode(C::DpiLock, static_cast<std::uint8_t>(level)),
+            AssignmentMenu::Main,
+            AssignmentDialog::FireKey};
 }
 // A consumer-page usage, sent low byte first.
 constexpr FunctionCode Consumer(std::uint16_t usage) {
@@ -62,22 +73,22 @@ constexpr MenuEntry kDpi[] = {
 };
 
 constexpr MenuEntry kDpiLock[] = {
-    Lock(1, u"200"), Lock(2, u"300"), Lock(3, u"400"),   Lock(4, u"500"),
-    Lock(5, u"600"), Lock(6, u"700"), Lock(7, u"800"),   Lock(8, u"900"),
+    Lock(1, u"200"),  Lock(2, u"300"),   Lock(3, u"400"),   Lock(4, u"500"),
+    Lock(5, u"600"),  Lock(6, u"700"),   Lock(7, u"800"),   Lock(8, u"900"),
     Lock(9, u"1000"), Lock(10, u"1100"), Lock(11, u"1200"),
 };
 
 constexpr MenuEntry kMultimedia[] = {
-    Assign(1, 45, Consumer(0x0183)),  // AL Consumer Control Configuration
-    Assign(2, 46, Consumer(0x00B6)),  // Scan Previous Track
-    Assign(3, 47, Consumer(0x00B5)),  // Scan Next Track
-    Assign(4, 48, Consumer(0x00B7)),  // Stop
-    Assign(5, 49, Consumer(0x00CD)),  // Play/Pause
-    Assign(6, 50, Consumer(0x00E2)),  // Mute
-    Assign(7, 51, Consumer(0x00E9)),  // Volume Increment
-    Assign(8, 52, Consumer(0x00EA)),  // Volume Decrement
-    Assign(9, 53, Consumer(0x018A)),  // AL Email Reader
-    Assign(10, 54, Consumer(0x0192)), // AL Calculator
+    Assign(1, 45, Consumer(0x0183)),   // AL Consumer Control Configuration
+    Assign(2, 46, Consumer(0x00B6)),   // Scan Previous Track
+    Assign(3, 47, Consumer(0x00B5)),   // Scan Next Track
+    Assign(4, 48, Consumer(0x00B7)),   // Stop
+    Assign(5, 49, Consumer(0x00CD)),   // Play/Pause
+    Assign(6, 50, Consumer(0x00E2)),   // Mute
+    Assign(7, 51, Consumer(0x00E9)),   // Volume Increment
+    Assign(8, 52, Consumer(0x00EA)),   // Volume Decrement
+    Assign(9, 53, Consumer(0x018A)),   // AL Email Reader
+    Assign(10, 54, Consumer(0x0192)),  // AL Calculator
 };
 
 constexpr MenuEntry kOffice[] = {
@@ -138,7 +149,8 @@ const MenuEntry* FindMenuEntry(AssignmentMenu menu, int number) {
 }
 
 std::u16string EntryLabel(const MenuEntry& entry, const LanguageTable& language) {
-    return entry.fixedLabel != nullptr ? std::u16string(entry.fixedLabel) : language.Text(entry.label);
+    return entry.fixedLabel != nullptr ? std::u16string(entry.fixedLabel)
+                                       : language.Text(entry.label);
 }
 
 std::u16string EntryAssignmentName(AssignmentMenu menu, const MenuEntry& entry,

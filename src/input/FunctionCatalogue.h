@@ -21,14 +21,14 @@ enum class AssignmentDialog { FireKey, MacroSelection, ShortcutCapture, ProgramL
 struct MenuEntry {
     enum class Action { Assign, OpenSubmenu, OpenDialog };
 
-    int number;                      // 1 to n, the entry's place in its menu
-    int label;                       // language text index; -1 when fixedLabel is the label
-    const char16_t* fixedLabel;      // the DPI-lock levels' fixed labels, else nullptr
+    int number;                  // 1 to n, the entry's place in its menu
+    int label;                   // language text index; -1 when fixedLabel is the label
+    const char16_t* fixedLabel;  // the DPI-lock levels' fixed labels, else nullptr
     Action action;
-    FunctionCode code;               // what Assign stores
-    AssignmentMenu submenu;          // what OpenSubmenu opens
-    AssignmentDialog dialog;         // what OpenDialog opens
-    bool needsTenthButton = false;   // offered only while the mouse reports a tenth button
+    FunctionCode code;              // what Assign stores
+    AssignmentMenu submenu;         // what OpenSubmenu opens
+    AssignmentDialog dialog;        // what OpenDialog opens
+    bool needsTenthButton = false;  // offered only while the mouse reports a tenth button
 };
 
 // The entries of a menu, in display order, with every code the program can produce from it.

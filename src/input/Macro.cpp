@@ -81,7 +81,8 @@ void ParseAllActions(std::u16string_view digits, Macro& macro) {
     for (size_t s = 0; s < Macro::kMaxActions; ++s) {
         for (size_t b = 0; b < 4; ++b) {
             const size_t pos = 8 * s + 2 * b;
-            macro.actions[s].bytes[b] = pos < digits.size() ? ParseHexByte(digits.substr(pos, 2)) : 0;
+            macro.actions[s].bytes[b] =
+                pos < digits.size() ? ParseHexByte(digits.substr(pos, 2)) : 0;
         }
     }
 }

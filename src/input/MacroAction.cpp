@@ -7,7 +7,8 @@ namespace tarvex {
 namespace {
 
 // "<positive> %d" or "<negative> %d" with the magnitude of the signed amount in byte 3.
-std::u16string Movement(const MacroAction& action, const char16_t* positive, const char16_t* negative) {
+std::u16string Movement(const MacroAction& action, const char16_t* positive,
+                        const char16_t* negative) {
     const auto amount = static_cast<std::int8_t>(action.bytes[3]);
     if (amount < 0) {
         return std::u16string(negative) + FormatDec(-static_cast<int>(amount));

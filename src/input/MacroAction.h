@@ -22,7 +22,8 @@ struct MacroAction {
 
     static constexpr MacroAction Delay(std::uint32_t milliseconds) {
         return {{kDelay, static_cast<std::uint8_t>(milliseconds >> 16),
-                 static_cast<std::uint8_t>(milliseconds >> 8), static_cast<std::uint8_t>(milliseconds)}};
+                 static_cast<std::uint8_t>(milliseconds >> 8),
+                 static_cast<std::uint8_t>(milliseconds)}};
     }
     static constexpr MacroAction Key(std::uint8_t vk, bool release) {
         return {{vk, release ? kRelease : std::uint8_t{0}, 0, 0}};
@@ -38,8 +39,8 @@ struct MacroAction {
     constexpr bool IsRelease() const { return (bytes[1] & kRelease) != 0; }
     // The 24-bit value of bytes 1 to 3.
     constexpr std::uint32_t DelayValue() const {
-        return (static_cast<std::uint32_t>(bytes[1]) << 16) | (static_cast<std::uint32_t>(bytes[2]) << 8) |
-               bytes[3];
+        return (static_cast<std::uint32_t>(bytes[1]) << 16) |
+               (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3];
     }
 };
 

@@ -16,14 +16,16 @@ bool AnyMacroButton(const ProfileImage& profile) {
     });
 }
 
-void ResolveMacroButtons(ProfileImage& profile, MacroLibrary& library, const LanguageTable& language) {
+void ResolveMacroButtons(ProfileImage& profile, MacroLibrary& library,
+                         const LanguageTable& language) {
     std::map<const MacroLibraryItem*, int> slots;
     int nextSlot = 1;
     for (KeyAssignment& key : profile.keys) {
         if (!key.value.Is(FunctionClass::MacroFunction)) {
             continue;
         }
-        const MacroLibraryItem* item = key.MacroKeyIndex == 0 ? nullptr : library.FindMacro(key.MacroKeyIndex);
+        const MacroLibraryItem* item =
+            key.MacroKeyIndex == 0 ? nullptr : library.FindMacro(key.MacroKeyIndex);
         if (item == nullptr) {
             key.name = language.Text(kTextDisabled);
             key.value = kDisabledCode;
@@ -37,9 +39,10 @@ void ResolveMacroButtons(ProfileImage& profile, MacroLibrary& library, const Lan
         if (library.libraryChanged) {
             key.macro.CopyFrom(macro);
         }
-        key.value = MakeCode(FunctionClass::MacroFunction,
-                             static_cast<std::uint8_t>(macro.MacroKeyLoopType * 16 + (slot->second & 0x0F)),
-                             macro.MacroKeyLoopType == Macro::kLoopCounted ? macro.MacroKeyLoopNum : 0);
+        key.value =
+            MakeCode(FunctionClass::MacroFunction,
+                     static_cast<std::uint8_t>(macro.MacroKeyLoopType * 16 + (slot->second & 0x0F)),
+                     macro.MacroKeyLoopType == Macro::kLoopCounted ? macro.MacroKeyLoopNum : 0);
     }
     library.libraryChanged = false;
 }

@@ -19,13 +19,14 @@ bool AnyMacroButton(const ProfileImage& profile);
 // A button whose macro is not in the library becomes Disabled (language text 34, 00 00 00),
 // keeping its macro copy. When the library changed since the last pass (the manager was
 // opened), the buttons' macro copies are refreshed from it; the flag is then cleared.
-void ResolveMacroButtons(ProfileImage& profile, MacroLibrary& library, const LanguageTable& language);
+void ResolveMacroButtons(ProfileImage& profile, MacroLibrary& library,
+                         const LanguageTable& language);
 
 // One macro button's stream for the mouse.
 struct ButtonMacroStream {
     int button = 0;
-    std::uint8_t slot = 0;                 // code byte 1 & 0x0F
-    std::uint8_t commandActionCount = 0;   // the stream is three bytes per command action
+    std::uint8_t slot = 0;                // code byte 1 & 0x0F
+    std::uint8_t commandActionCount = 0;  // the stream is three bytes per command action
     std::vector<std::uint8_t> bytes;
 
     friend bool operator==(const ButtonMacroStream&, const ButtonMacroStream&) = default;

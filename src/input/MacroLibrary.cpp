@@ -7,9 +7,13 @@ namespace {
 
 using ItemList = std::vector<MacroLibraryItem>;
 
-bool InList(int index) { return index >= 0 && index < MacroLibrary::kListCapacity; }
+bool InList(int index) {
+    return index >= 0 && index < MacroLibrary::kListCapacity;
+}
 
-MacroLocation At(int stage, int i0, int i1, int i2) { return {stage, i0, i1, i2}; }
+MacroLocation At(int stage, int i0, int i1, int i2) {
+    return {stage, i0, i1, i2};
+}
 
 // A list's used items: from index 0 up to its first free one.
 template <typename Visit>
@@ -128,8 +132,9 @@ bool MacroLibrary::RemoveItem(const MacroLocation& location) {
         return false;
     }
     ItemList* list = List(location.stage, location.index0, location.index1, false);
-    const int index = location.stage == 0 ? location.index0 : location.stage == 1 ? location.index1
-                                                                                  : location.index2;
+    const int index = location.stage == 0   ? location.index0
+                      : location.stage == 1 ? location.index1
+                                            : location.index2;
     if (list == nullptr || static_cast<size_t>(index) >= list->size() ||
         (*list)[static_cast<size_t>(index)].IsFree()) {
         return false;
@@ -139,15 +144,18 @@ bool MacroLibrary::RemoveItem(const MacroLocation& location) {
     return true;
 }
 
-void MacroLibrary::Clear() { level0_.clear(); }
+void MacroLibrary::Clear() {
+    level0_.clear();
+}
 
 MacroLibraryItem* MacroLibrary::ItemAt(const MacroLocation& location) {
     if (!location.IsValid()) {
         return nullptr;
     }
     ItemList* list = List(location.stage, location.index0, location.index1, false);
-    const int index = location.stage == 0 ? location.index0 : location.stage == 1 ? location.index1
-                                                                                  : location.index2;
+    const int index = location.stage == 0   ? location.index0
+                      : location.stage == 1 ? location.index1
+                                            : location.index2;
     if (list == nullptr || static_cast<size_t>(index) >= list->size()) {
         return nullptr;
     }
@@ -164,8 +172,9 @@ bool MacroLibrary::PlaceItem(const MacroLocation& location, MacroLibraryItem ite
         return false;
     }
     ItemList* list = List(location.stage, location.index0, location.index1, true);
-    const int index = location.stage == 0 ? location.index0 : location.stage == 1 ? location.index1
-                                                                                  : location.index2;
+    const int index = location.stage == 0   ? location.index0
+                      : location.stage == 1 ? location.index1
+                                            : location.index2;
     if (static_cast<size_t>(index) >= list->size()) {
         list->resize(static_cast<size_t>(index) + 1);
     }
@@ -291,6 +300,8 @@ void MacroLibrary::ForEachItem(
     }
 }
 
-int MacroLibrary::ItemCount() const { return CountItems(level0_); }
+int MacroLibrary::ItemCount() const {
+    return CountItems(level0_);
+}
 
 }  // namespace tarvex

@@ -47,7 +47,7 @@ struct MacroLibraryItem {
 // allocation: a list only holds as many items as it uses, so an empty library costs next to
 // nothing and every macro about one kilobyte.
 class MacroLibrary {
-public:
+  public:
     static constexpr int kListCapacity = 60;
     static constexpr int kLevels = 3;
 
@@ -87,7 +87,7 @@ public:
     // The rows of the manager's tree, depth first: each used level-0 item; below an open
     // folder, its used children; below an open level-1 folder, its used children.
     int VisibleRowCount() const;
-    MacroLocation LocationOfRow(int row) const;  // kNoLocation past the last row
+    MacroLocation LocationOfRow(int row) const;      // kNoLocation past the last row
     int RowOf(const MacroLocation& location) const;  // -1 when not visible
 
     // The first macro item with that identity: the level-0 list, then every level-1 list,
@@ -96,7 +96,8 @@ public:
 
     // Visits every used item in file order: all of level 0, then level 1 by (index0, index1),
     // then level 2 by (index0, index1, index2), including items after a free one.
-    void ForEachItem(const std::function<void(const MacroLocation&, const MacroLibraryItem&)>& visit) const;
+    void ForEachItem(
+        const std::function<void(const MacroLocation&, const MacroLibraryItem&)>& visit) const;
     int ItemCount() const;
     // The level-0 list, for walking the whole tree (children hang below each item).
     const std::vector<MacroLibraryItem>& Items() const { return level0_; }
@@ -109,7 +110,7 @@ public:
 
     static std::u16string FilePath(std::u16string_view dataFolder);
 
-private:
+  private:
     std::vector<MacroLibraryItem>* List(int level, int index0, int index1, bool grow);
     const std::vector<MacroLibraryItem>* List(int level, int index0, int index1) const;
     MacroLocation Create(int level, int index0, int index1, MacroLibraryItem item);

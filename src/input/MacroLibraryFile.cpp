@@ -13,7 +13,8 @@ constexpr std::u16string_view kSection = u"[MacroLibrary]";
 std::u16string LocationText(std::u16string_view prefix, const MacroLocation& l) {
     std::u16string text(prefix);
     text += u":stage=" + FormatDec(l.stage) + u";stage0Index=" + FormatDec(l.index0) +
-            u";stage1Index=" + FormatDec(l.index1) + u";stage2Index=" + FormatDec(l.index2) + u";\n";
+            u";stage1Index=" + FormatDec(l.index1) + u";stage2Index=" + FormatDec(l.index2) +
+            u";\n";
     return text;
 }
 
@@ -48,7 +49,7 @@ std::u16string ItemText(const MacroLocation& location, const MacroLibraryItem& i
 // Reads the lines of a library file, keeping the number of the line last read so that a
 // failure can name it.
 class LibraryReader {
-public:
+  public:
     explicit LibraryReader(CStdioFileEx& file) : file_(file) {}
 
     bool Next() {
@@ -85,11 +86,10 @@ public:
                 return false;
             }
             const size_t end = line_.find(u';', eq + 1);
-            const std::int64_t value =
-                ParseLong(std::u16string_view(line_).substr(eq + 1, end == std::u16string::npos
-                                                                        ? std::u16string::npos
-                                                                        : end - eq - 1),
-                          10);
+            const std::int64_t value = ParseLong(
+                std::u16string_view(line_).substr(
+                    eq + 1, end == std::u16string::npos ? std::u16string::npos : end - eq - 1),
+                10);
             // Anything beyond an int cannot name a place in the tree; -1 marks it as outside.
             *field = value >= 0 && value <= 0xFFFF ? static_cast<int>(value) : -1;
             from = eq + 1;
@@ -108,7 +108,7 @@ public:
                                   : std::string("expected ") + what);
     }
 
-private:
+  private:
     CStdioFileEx& file_;
     std::u16string line_;
     int lineNo_ = 0;
@@ -120,7 +120,8 @@ std::uint32_t Clamped(std::int64_t value, std::uint32_t maximum) {
 
 }  // namespace
 
-bool SaveLibrary(const MacroLibrary& library, std::u16string_view path, const MacroLocation& selected) {
+bool SaveLibrary(const MacroLibrary& library, std::u16string_view path,
+                 const MacroLocation& selected) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::Mode::Write)) {
         return false;
@@ -193,8 +194,10 @@ ParseResult LoadLibraryFrom(CStdioFileEx& file, MacroLibrary& target) {
             macro->name = item.name;
             std::int64_t identity = 0, loopType = 0, loopCount = 0, actions = 0, commands = 0;
             const std::pair<std::int64_t*, const char*> fields[] = {
-                {&identity, "MacroKeyIndex"},   {&loopType, "MacroKeyLoopType"},
-                {&loopCount, "MacroKeyLoopNum"}, {&actions, "MacroActionNum"},
+                {&identity, "MacroKeyIndex"},
+                {&loopType, "MacroKeyLoopType"},
+                {&loopCount, "MacroKeyLoopNum"},
+                {&actions, "MacroActionNum"},
                 {&commands, "MacroCommandActionNum"}};
             for (const auto& [value, key] : fields) {
                 if (!r.Next() || !r.Number(*value)) {

@@ -12,7 +12,8 @@ class CStdioFileEx;
 // The library file ("config/MacroLibraryFile.mlf"; the same format holds exported macros and
 // libraries). Writes every used item of every list, `selected` as the selected location, and
 // reports whether the file was written (the previous file survives a failed save).
-bool SaveLibrary(const MacroLibrary& library, std::u16string_view path, const MacroLocation& selected);
+bool SaveLibrary(const MacroLibrary& library, std::u16string_view path,
+                 const MacroLocation& selected);
 
 // Reads a library file into `target`. A file that cannot be opened changes nothing. Otherwise
 // the library is cleared and filled item by item at the locations the file names; a malformed

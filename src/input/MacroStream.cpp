@@ -17,7 +17,9 @@ enum StreamKind : std::uint8_t {
 };
 
 // The mouse only takes 0x03 as a delay; the editors' wider notion does not apply here.
-bool IsStreamDelay(const MacroAction& action) { return action.bytes[0] == MacroAction::kDelay; }
+bool IsStreamDelay(const MacroAction& action) {
+    return action.bytes[0] == MacroAction::kDelay;
+}
 
 }  // namespace
 
@@ -55,17 +57,21 @@ std::vector<std::uint8_t> BuildMacroStream(const Macro& macro) {
     return stream;
 }
 
-std::vector<MacroChunk> ChunkMacroStream(const std::vector<std::uint8_t>& stream, std::uint8_t slot) {
-    const size_t count = std::max<size_t>(1, (stream.size() + kMacroChunkBytes - 1) / kMacroChunkBytes);
+std::vector<MacroChunk> ChunkMacroStream(const std::vector<std::uint8_t>& stream,
+                                         std::uint8_t slot) {
+    const size_t count =
+        std::max<size_t>(1, (stream.size() + kMacroChunkBytes - 1) / kMacroChunkBytes);
     std::vector<MacroChunk> chunks(count);
     for (size_t i = 0; i < count; ++i) {
         MacroChunk& chunk = chunks[i];
         chunk.packetField = static_cast<std::uint8_t>(((i & 0x0F) << 4) | (count & 0x0F));
         const size_t from = i * kMacroChunkBytes;
-        const size_t length = from < stream.size() ? std::min(kMacroChunkBytes, stream.size() - from) : 0;
+        const size_t length =
+            from < stream.size() ? std::min(kMacroChunkBytes, stream.size() - from) : 0;
         chunk.payload[0] = static_cast<std::uint8_t>(length + 1);
         chunk.payload[1] = slot;
-        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(from), length, chunk.payload.begin() + 2);
+        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(from), length,
+                    chunk.payload.begin() + 2);
     }
     return chunks;
 }

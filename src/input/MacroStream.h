@@ -34,6 +34,7 @@ struct MacroChunk {
 
 // The chunks of a stream for a macro slot: length / 25 rounded up, at least one (an empty
 // stream still goes as one chunk of length byte 1).
-std::vector<MacroChunk> ChunkMacroStream(const std::vector<std::uint8_t>& stream, std::uint8_t slot);
+std::vector<MacroChunk> ChunkMacroStream(const std::vector<std::uint8_t>& stream,
+                                         std::uint8_t slot);
 
 }  // namespace tarvex

@@ -16,17 +16,28 @@ struct PairDefault {
 
 // Pairs 1 to 22; pair 0 is the profile name.
 constexpr PairDefault kPairDefaults[] = {
-    {u"GameFile0", u""},           {u"GameFile1", u""},
-    {u"GameFile2", u""},           {u"DoubleClickSpeed", u"6"},
-    {u"PointerSpeed", u"5"},       {u"AccelerationEnable", u"1"},
-    {u"ScrollWheelSpeed", u"2"},   {u"ScrollWheelPageEnable", u"0"},
-    {u"TiltSpeed", u"2"},          {u"Sensitivity_X", u"4"},
-    {u"Sensitivity_Y", u"4"},      {u"XYSynchronous", u"1"},
-    {u"X_DPI", u"1"},              {u"Y_DPI", u"1"},
-    {u"MoveLightingOnOffMode", u"0"}, {u"PowerDownTime", u"1"},
-    {u"LiftDetectionHeight", u"2"}, {u"KeyDebounce", u"2"},
-    {u"MotionWakeup", u"1"},       {u"AngleSnap", u"0"},
-    {u"MotionSync", u"1"},         {u"RippleControl", u"0"},
+    {u"GameFile0", u""},
+    {u"GameFile1", u""},
+    {u"GameFile2", u""},
+    {u"DoubleClickSpeed", u"6"},
+    {u"PointerSpeed", u"5"},
+    {u"AccelerationEnable", u"1"},
+    {u"ScrollWheelSpeed", u"2"},
+    {u"ScrollWheelPageEnable", u"0"},
+    {u"TiltSpeed", u"2"},
+    {u"Sensitivity_X", u"4"},
+    {u"Sensitivity_Y", u"4"},
+    {u"XYSynchronous", u"1"},
+    {u"X_DPI", u"1"},
+    {u"Y_DPI", u"1"},
+    {u"MoveLightingOnOffMode", u"0"},
+    {u"PowerDownTime", u"1"},
+    {u"LiftDetectionHeight", u"2"},
+    {u"KeyDebounce", u"2"},
+    {u"MotionWakeup", u"1"},
+    {u"AngleSnap", u"0"},
+    {u"MotionSync", u"1"},
+    {u"RippleControl", u"0"},
 };
 static_assert(std::size(kPairDefaults) == ProfileImage::kPairCount - 1);
 
@@ -42,7 +53,7 @@ constexpr KeyDefault kKeyDefaults[ProfileImage::kKeyCount] = {
     {43, {{0x60, 0x01, 0x00}}},
 };
 
-constexpr int kProfileNameText = 85;   // + slot
+constexpr int kProfileNameText = 85;  // + slot
 constexpr int kLightingNameText = 100;
 
 struct EffectPalette {
@@ -71,24 +82,18 @@ struct SensorDpiDefault {
 // Sensor 0x3104 has 48 table entries (index 47 is 8000 DPI); its top two levels use that last
 // entry, the same way every other sensor repeats its top step in levels 7 and 8.
 constexpr SensorDpiDefault kSensorDpiDefaults[] = {
-    {0x3104, {4, 15, 23, 31, 39, 41, 47, 47}},
-    {0x3212, {3, 7, 11, 15, 23, 31, 47, 47}},
-    {0x3220, {3, 7, 15, 23, 31, 63, 79, 79}},
-    {0x3311, {3, 7, 15, 23, 31, 63, 119, 119}},
-    {0x3325, {3, 7, 15, 31, 63, 99, 99, 99}},
-    {0x3327, {2, 6, 14, 30, 48, 58, 58, 58}},
-    {0x3335, {3, 7, 15, 31, 63, 159, 159, 159}},
-    {0x3360, {3, 7, 15, 31, 49, 59, 59, 59}},
-    {0x3389, {3, 7, 15, 31, 49, 59, 59, 59}},
-    {0x3370, {7, 15, 31, 63, 99, 119, 119, 119}},
-    {0x3395, {7, 15, 31, 47, 63, 127, 519, 519}},
-    {0x3399, {7, 15, 31, 63, 99, 99, 99, 99}},
+    {0x3104, {4, 15, 23, 31, 39, 41, 47, 47}},    {0x3212, {3, 7, 11, 15, 23, 31, 47, 47}},
+    {0x3220, {3, 7, 15, 23, 31, 63, 79, 79}},     {0x3311, {3, 7, 15, 23, 31, 63, 119, 119}},
+    {0x3325, {3, 7, 15, 31, 63, 99, 99, 99}},     {0x3327, {2, 6, 14, 30, 48, 58, 58, 58}},
+    {0x3335, {3, 7, 15, 31, 63, 159, 159, 159}},  {0x3360, {3, 7, 15, 31, 49, 59, 59, 59}},
+    {0x3389, {3, 7, 15, 31, 49, 59, 59, 59}},     {0x3370, {7, 15, 31, 63, 99, 119, 119, 119}},
+    {0x3395, {7, 15, 31, 47, 63, 127, 519, 519}}, {0x3399, {7, 15, 31, 63, 99, 99, 99, 99}},
     {0x3950, {7, 15, 31, 47, 63, 127, 599, 599}},
 };
 
 constexpr Colour kDpiLevelColours[ProfileImage::kDpiLevels] = {
-    MakeColour(0xFF, 0, 0),    MakeColour(0, 0xFF, 0),    MakeColour(0, 0, 0xFF),
-    MakeColour(0xFF, 0xFF, 0), MakeColour(0, 0xFF, 0xFF), MakeColour(0xFF, 0, 0xFF),
+    MakeColour(0xFF, 0, 0),       MakeColour(0, 0xFF, 0),       MakeColour(0, 0, 0xFF),
+    MakeColour(0xFF, 0xFF, 0),    MakeColour(0, 0xFF, 0xFF),    MakeColour(0xFF, 0, 0xFF),
     MakeColour(0xFF, 0xFF, 0xFF), MakeColour(0xFF, 0xFF, 0xFF),
 };
 
@@ -152,8 +157,9 @@ void ResetProfileToDefaults(ProfileImage& image, int slot, const LanguageTable& 
 
 void ApplySensorDpiDefaults(ProfileImage& image, std::uint16_t sensorId) {
     image.DPIOffOnFlagValue = 0x7F;
-    const auto row = std::find_if(std::begin(kSensorDpiDefaults), std::end(kSensorDpiDefaults),
-                                  [sensorId](const SensorDpiDefault& d) { return d.sensorId == sensorId; });
+    const auto row =
+        std::find_if(std::begin(kSensorDpiDefaults), std::end(kSensorDpiDefaults),
+                     [sensorId](const SensorDpiDefault& d) { return d.sensorId == sensorId; });
     if (row != std::end(kSensorDpiDefaults)) {
         image.XYSettingValueX = row->indexes;
         image.XYSettingValueY = row->indexes;

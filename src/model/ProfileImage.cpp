@@ -3,7 +3,9 @@
 namespace tarvex {
 namespace {
 const std::u16string kEmpty;
-bool PairInRange(int index) { return index >= 0 && index < ProfileImage::kPairCount; }
+bool PairInRange(int index) {
+    return index >= 0 && index < ProfileImage::kPairCount;
+}
 }  // namespace
 
 const std::u16string& ProfileImage::PairName(int index) const {

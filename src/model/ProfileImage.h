@@ -17,9 +17,15 @@ constexpr Colour MakeColour(std::uint8_t red, std::uint8_t green, std::uint8_t b
     return static_cast<Colour>(red) | (static_cast<Colour>(green) << 8) |
            (static_cast<Colour>(blue) << 16);
 }
-constexpr std::uint8_t Red(Colour c) { return static_cast<std::uint8_t>(c & 0xFF); }
-constexpr std::uint8_t Green(Colour c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
-constexpr std::uint8_t Blue(Colour c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+constexpr std::uint8_t Red(Colour c) {
+    return static_cast<std::uint8_t>(c & 0xFF);
+}
+constexpr std::uint8_t Green(Colour c) {
+    return static_cast<std::uint8_t>((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t Blue(Colour c) {
+    return static_cast<std::uint8_t>((c >> 16) & 0xFF);
+}
 
 // A named text setting of a profile; the name is carried as read, never looked up.
 struct SettingPair {
@@ -71,7 +77,7 @@ struct ProfileImage {
     std::uint8_t Lighting2Brightness = 0;
     Colour Lighting2FixedColor = 0;
 
-    std::uint8_t DPIOffOnFlagValue = 0;  // bit i set: DPI level i enabled
+    std::uint8_t DPIOffOnFlagValue = 0;                       // bit i set: DPI level i enabled
     std::array<std::uint16_t, kDpiLevels> XYSettingValueX{};  // levels 1 to 8, sensor table indexes
     std::array<std::uint16_t, kDpiLevels> XYSettingValueY{};
     std::uint8_t CurrentDPILevelValue = 0;

@@ -9,7 +9,9 @@ namespace {
 const std::u16string kEmpty;
 constexpr std::u16string_view kSection = u"[Setting]";
 
-bool InRange(int position) { return position >= 0 && position < AppSettings::kCount; }
+bool InRange(int position) {
+    return position >= 0 && position < AppSettings::kCount;
+}
 
 }  // namespace
 
@@ -19,12 +21,10 @@ std::u16string AppSettings::FilePath(std::u16string_view dataFolder) {
 
 void AppSettings::Reset(std::u16string_view dataFolder) {
     static constexpr std::u16string_view kDefaults[][2] = {
-        {u"Sensor", u"0x3220"},        {u"PreST", u"0xCDDF"},
-        {u"Mac_ID", u"0xFFFFFFFF"},    {u"DataChange", u"0x1234"},
-        {u"CurrentProfile", u"0"},     {u"ProfileShowCount", u"3"},
-        {u"ProfileShowList0", u"0"},   {u"ProfileShowList1", u"1"},
-        {u"ProfileShowList2", u"2"},   {u"ProfileShowList3", u"3"},
-        {u"ProfileShowList4", u"4"},
+        {u"Sensor", u"0x3220"},      {u"PreST", u"0xCDDF"},       {u"Mac_ID", u"0xFFFFFFFF"},
+        {u"DataChange", u"0x1234"},  {u"CurrentProfile", u"0"},   {u"ProfileShowCount", u"3"},
+        {u"ProfileShowList0", u"0"}, {u"ProfileShowList1", u"1"}, {u"ProfileShowList2", u"2"},
+        {u"ProfileShowList3", u"3"}, {u"ProfileShowList4", u"4"},
     };
     for (size_t i = 0; i < std::size(kDefaults); ++i) {
         pairs_[i] = {std::u16string(kDefaults[i][0]), std::u16string(kDefaults[i][1])};
@@ -49,7 +49,9 @@ std::int64_t AppSettings::DecimalValue(int position) const {
     return ParseLong(Value(position), 10);
 }
 
-std::int64_t AppSettings::HexValue(int position) const { return ParseHexSetting(Value(position)); }
+std::int64_t AppSettings::HexValue(int position) const {
+    return ParseHexSetting(Value(position));
+}
 
 void AppSettings::SetPair(int position, std::u16string name, std::u16string value) {
     if (InRange(position)) {

@@ -13,7 +13,7 @@ class CStdioFileEx;
 // stored in "config/config.ini" under the data folder. Users address a setting by position;
 // its name is only written to and read from the file.
 class AppSettings {
-public:
+  public:
     static constexpr int kCount = 16;
 
     enum Position : int {
@@ -39,8 +39,8 @@ public:
 
     void SetPair(int position, std::u16string name, std::u16string value);
     void SetValue(int position, std::u16string value);
-    void SetDecimal(int position, std::int64_t value);        // "%d"
-    void SetHexSetting(int position, std::uint32_t value);    // "0x%4X"
+    void SetDecimal(int position, std::int64_t value);      // "%d"
+    void SetHexSetting(int position, std::uint32_t value);  // "0x%4X"
 
     // The profile file path of slot 0 to 4.
     const std::u16string& ProfileSlotPath(int slot) const { return Value(kProfileSlot0URL + slot); }
@@ -59,7 +59,7 @@ public:
 
     static std::u16string FilePath(std::u16string_view dataFolder);
 
-private:
+  private:
     struct Pair {
         std::u16string name;
         std::u16string value;

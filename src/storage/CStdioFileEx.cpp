@@ -25,7 +25,9 @@ std::filesystem::path CStdioFileEx::TemporaryPathFor(const std::filesystem::path
     return temporary;
 }
 
-bool CStdioFileEx::Open(std::u16string_view path, Mode mode) { return OpenPath(ToPath(path), mode); }
+bool CStdioFileEx::Open(std::u16string_view path, Mode mode) {
+    return OpenPath(ToPath(path), mode);
+}
 
 bool CStdioFileEx::OpenPath(const std::filesystem::path& path, Mode mode) {
     if (IsOpen()) {

@@ -27,7 +27,7 @@ namespace tarvex {
 // full disk before that leaves the previous target as it was. A writer destroyed without
 // Close(), or one whose writes failed, removes its temporary file and leaves the target alone.
 class CStdioFileEx {
-public:
+  public:
     enum class Mode { Read, Write };
 
     CStdioFileEx() = default;
@@ -56,7 +56,7 @@ public:
     // Where a writer for `target` puts its lines until Close().
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 
-private:
+  private:
     enum State { Closed, Reading, Writing };
 
     bool NextUnit(char16_t& unit);

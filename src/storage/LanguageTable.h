@@ -15,7 +15,7 @@ struct FontSettings {
 
 // The 500 texts of the user interface, addressed by number, filled once at start-up.
 class LanguageTable {
-public:
+  public:
     static constexpr int kSize = 500;
 
     // Text i; an index outside 0 to 499 gives an empty text.
@@ -24,7 +24,7 @@ public:
 
     FontSettings font;
 
-private:
+  private:
     std::array<std::u16string, kSize> texts_;
 };
 

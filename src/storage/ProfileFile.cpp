@@ -12,7 +12,7 @@ namespace {
 // Writing
 
 class LineWriter {
-public:
+  public:
     explicit LineWriter(std::u16string& out) : out_(out) {}
 
     LineWriter& Text(std::u16string_view s) {
@@ -32,7 +32,9 @@ public:
         out_ += FormatUnsigned(v);
         return *this;
     }
-    LineWriter& Bytes3(const std::array<std::uint8_t, 3>& b) { return Hex2(b[0]).Hex2(b[1]).Hex2(b[2]); }
+    LineWriter& Bytes3(const std::array<std::uint8_t, 3>& b) {
+        return Hex2(b[0]).Hex2(b[1]).Hex2(b[2]);
+    }
     // Ten values joined by "|", as the per-effect lines hold them.
     LineWriter& TenValues(const std::array<std::uint8_t, 10>& values) {
         for (size_t j = 0; j < values.size(); ++j) {
@@ -45,7 +47,7 @@ public:
     }
     void End() { out_ += u'\n'; }
 
-private:
+  private:
     std::u16string& out_;
 };
 
@@ -54,7 +56,7 @@ private:
 
 // Walks the lines of a profile file and keeps the first failure with its line number.
 class LineReader {
-public:
+  public:
     explicit LineReader(CStdioFileEx& file) : file_(file) {}
 
     // Reads the next line; false (with a failure recorded) at the end of the file.
@@ -85,7 +87,8 @@ public:
         }
         eq = line_.find(u'=');
         if (eq == std::u16string::npos || line_.size() - eq - 1 < minAfter) {
-            return Fail(std::string("expected ") + what + (minAfter > 0 ? " with a value after '='" : " with '='"));
+            return Fail(std::string("expected ") + what +
+                        (minAfter > 0 ? " with a value after '='" : " with '='"));
         }
         return true;
     }
@@ -112,7 +115,9 @@ public:
     }
     std::uint16_t Hex16(size_t pos) const { return static_cast<std::uint16_t>(Group(pos, 4)); }
     Colour Rgb(size_t pos) const { return MakeColour(Hex8(pos), Hex8(pos + 2), Hex8(pos + 4)); }
-    std::array<std::uint8_t, 3> Bytes3(size_t pos) const { return {Hex8(pos), Hex8(pos + 2), Hex8(pos + 4)}; }
+    std::array<std::uint8_t, 3> Bytes3(size_t pos) const {
+        return {Hex8(pos), Hex8(pos + 2), Hex8(pos + 4)};
+    }
 
     ProfileParseResult Succeed() {
         result_.ok = true;
@@ -122,7 +127,7 @@ public:
     }
     const ProfileParseResult& result() const { return result_; }
 
-private:
+  private:
     CStdioFileEx& file_;
     std::u16string line_;
     int lineNo_ = 0;
@@ -146,13 +151,24 @@ std::u16string FormatProfileText(const ProfileImage& p) {
     w.Text(u"DPIOffOnFlagValue=").Hex2(p.DPIOffOnFlagValue).End();
     for (int j = 0; j < ProfileImage::kDpiLevels; ++j) {
         const std::u16string n = FormatDec(j + 1);
-        w.Text(u"\tXYSetting").Text(n).Text(u"ValueX=").Hex4(p.XYSettingValueX[static_cast<size_t>(j)]).End();
-        w.Text(u"\tXYSetting").Text(n).Text(u"ValueY=").Hex4(p.XYSettingValueY[static_cast<size_t>(j)]).End();
+        w.Text(u"\tXYSetting")
+            .Text(n)
+            .Text(u"ValueX=")
+            .Hex4(p.XYSettingValueX[static_cast<size_t>(j)])
+            .End();
+        w.Text(u"\tXYSetting")
+            .Text(n)
+            .Text(u"ValueY=")
+            .Hex4(p.XYSettingValueY[static_cast<size_t>(j)])
+            .End();
     }
     w.Text(u"\tCurrentDPILevelValue=").Hex2(p.CurrentDPILevelValue).End();
     for (int k = 0; k < ProfileImage::kDpiLevels; ++k) {
-        w.Text(u"\tDPILevelIndication").Text(FormatDec(k)).Text(u"Valuer=")
-            .Rgb(p.DPILevelIndication[static_cast<size_t>(k)]).End();
+        w.Text(u"\tDPILevelIndication")
+            .Text(FormatDec(k))
+            .Text(u"Valuer=")
+            .Rgb(p.DPILevelIndication[static_cast<size_t>(k)])
+            .End();
     }
     w.Text(u"\tAngleSnapValue=").Hex2(p.AngleSnapValue).End();
     w.Text(u"\tLiftDetectionValue=").Hex2(p.LiftDetectionValue).End();
@@ -200,8 +216,8 @@ std::u16string FormatProfileText(const ProfileImage& p) {
 
 bool WriteProfileFile(const ProfileImage& image, std::u16string_view path) {
     CStdioFileEx file;
-    return file.Open(path, CStdioFileEx::Mode::Write) && file.WriteString(FormatProfileText(image)) &&
-           file.Close();
+    return file.Open(path, CStdioFileEx::Mode::Write) &&
+           file.WriteString(FormatProfileText(image)) && file.Close();
 }
 
 ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {

@@ -75,9 +75,13 @@ bool ProfileStore::ReadAppSettings() {
     return valid;
 }
 
-bool ProfileStore::WriteAppSettings() { return settings_.Write(dataFolder_); }
+bool ProfileStore::WriteAppSettings() {
+    return settings_.Write(dataFolder_);
+}
 
-void ProfileStore::ResetAppSettings() { settings_.Reset(dataFolder_); }
+void ProfileStore::ResetAppSettings() {
+    settings_.Reset(dataFolder_);
+}
 
 void ProfileStore::ResetProfileToDefaults(int slot) {
     tarvex::ResetProfileToDefaults(profile(slot), slot, language_, sensorId_);

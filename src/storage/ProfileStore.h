@@ -20,7 +20,7 @@ class LanguageTable;
 // not parse), the old file is first kept beside it as "<name>.bad", so nothing the user saved
 // is ever destroyed without a copy.
 class ProfileStore {
-public:
+  public:
     ProfileStore(std::u16string dataFolder, const LanguageTable& language);
 
     const std::u16string& dataFolder() const { return dataFolder_; }
@@ -64,7 +64,7 @@ public:
     // and the reason comes back to the caller.
     ProfileParseResult ImportProfile(int slot, std::u16string_view path);
 
-private:
+  private:
     void KeepUnreadableCopy(std::u16string_view path) const;
     void ParseSensorId();
 

@@ -19,7 +19,9 @@ std::u16string FormatHexMin(std::uint32_t value, size_t minDigits, char16_t pad)
     return digits;
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 int DigitValue(char16_t c) {
     if (c >= u'0' && c <= u'9') {
@@ -46,9 +48,13 @@ std::u16string FormatUnsigned(std::uint64_t value) {
     return std::u16string(s.begin(), s.end());
 }
 
-std::u16string FormatHex2(std::uint32_t value) { return FormatHexMin(value, 2, u'0'); }
+std::u16string FormatHex2(std::uint32_t value) {
+    return FormatHexMin(value, 2, u'0');
+}
 
-std::u16string FormatHex4(std::uint32_t value) { return FormatHexMin(value, 4, u'0'); }
+std::u16string FormatHex4(std::uint32_t value) {
+    return FormatHexMin(value, 4, u'0');
+}
 
 std::u16string FormatHexSetting(std::uint32_t value) {
     return u"0x" + FormatHexMin(value, 4, u' ');
@@ -74,7 +80,8 @@ std::int64_t ParseLong(std::u16string_view text, int base) {
         (text[i + 1] == u'x' || text[i + 1] == u'X') && DigitValue(text[i + 2]) < 16) {
         i += 2;
     }
-    constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    constexpr std::uint64_t kLimit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     std::uint64_t magnitude = 0;
     bool overflow = false;
     for (; i < text.size(); ++i) {
@@ -91,7 +98,8 @@ std::int64_t ParseLong(std::u16string_view text, int base) {
         }
     }
     if (overflow) {
-        return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        return negative ? std::numeric_limits<std::int64_t>::min()
+                        : std::numeric_limits<std::int64_t>::max();
     }
     return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
 }

@@ -358,8 +358,8 @@ MacroLibrary SampleLibrary() {
     library.nextIdentity = 7;
     const MacroLocation m = library.CreateMacro(0, 0, 0, u"m");
     Macro& macro = *library.ItemAt(m)->macro;
-    for (const MacroAction& a : {MacroAction::Key(0x41, false), MacroAction::Delay(50),
-                                 MacroAction::Key(0x41, true)}) {
+    for (const MacroAction& a :
+         {MacroAction::Key(0x41, false), MacroAction::Delay(50), MacroAction::Key(0x41, true)}) {
         macro.InsertAction(macro.MacroActionNum, a);
     }
     macro.MacroCommandActionNum = 2;

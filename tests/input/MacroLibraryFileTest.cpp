@@ -11,8 +11,8 @@
 #include "storage/CStdioFileEx.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
-#include "support/TempDir.h"
 #include "support/MacroLocations.h"
+#include "support/TempDir.h"
 
 namespace tarvex {
 namespace {

@@ -13,8 +13,8 @@
 #include "storage/LanguageTable.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
-#include "support/TempDir.h"
 #include "support/NumberedLanguage.h"
+#include "support/TempDir.h"
 
 namespace tarvex {
 namespace {

@@ -17,8 +17,8 @@
 #include "storage/ProfileFile.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
-#include "support/TempDir.h"
 #include "support/NumberedLanguage.h"
+#include "support/TempDir.h"
 
 namespace tarvex {
 namespace {

@@ -22,9 +22,13 @@ void PrintBytes(const std::array<std::uint8_t, N>& bytes, std::ostream* os) {
     *os << std::dec;
 }
 
-inline void PrintTo(const FunctionCode& code, std::ostream* os) { PrintBytes(code.bytes, os); }
+inline void PrintTo(const FunctionCode& code, std::ostream* os) {
+    PrintBytes(code.bytes, os);
+}
 
-inline void PrintTo(const MacroAction& action, std::ostream* os) { PrintBytes(action.bytes, os); }
+inline void PrintTo(const MacroAction& action, std::ostream* os) {
+    PrintBytes(action.bytes, os);
+}
 
 inline void PrintTo(const Macro& macro, std::ostream* os) {
     *os << "{name \"" << ToUtf8(macro.name) << "\", identity " << macro.MacroKeyIndex

@@ -24,8 +24,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::u16string TempDir::DataFolder() const { return FromPath(path_) + u"/"; }
+std::u16string TempDir::DataFolder() const {
+    return FromPath(path_) + u"/";
+}
 
-std::u16string TempDir::File(const std::string& name) const { return FromPath(path_ / name); }
+std::u16string TempDir::File(const std::string& name) const {
+    return FromPath(path_ / name);
+}
 
 }  // namespace tarvex::test

@@ -8,7 +8,7 @@ namespace tarvex::test {
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes away. Tests keep every file they write inside one.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ public:
     // A path inside the folder, as UTF-16 text.
     std::u16string File(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
