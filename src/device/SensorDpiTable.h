@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tarvex {
@@ -23,6 +24,12 @@ struct SensorDpiTable {
 // Fills `table` for `sensorId`. Returns false and leaves the table as it was when the sensor
 // has no table.
 bool BuildSensorDpiTable(std::uint16_t sensorId, SensorDpiTable& table);
+
+// The sensor id a code in the mouse's input report stands for; nothing for code 0 (no sensor
+// reported) and for unknown codes.
+std::optional<std::uint16_t> SensorIdOfCode(std::uint8_t code);
+// The code the mouse reports for a sensor id; 0 for an id without one.
+std::uint8_t SensorCodeOfId(std::uint16_t sensorId);
 
 // Every sensor id that has a table, in ascending order.
 std::span<const std::uint16_t> KnownSensorIds();

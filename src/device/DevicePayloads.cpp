@@ -1,0 +1,91 @@
+#include "device/DevicePayloads.h"
+
+#include "device/PollingRate.h"
+#include "device/SensorDpiTable.h"
+#include "storage/TextFormat.h"
+
+namespace tarvex {
+namespace {
+
+// A setting pair's decimal value as the one byte the mouse takes.
+std::uint8_t PairByte(const ProfileImage& profile, int pair) {
+    return static_cast<std::uint8_t>(ParseLong(profile.PairValue(pair), 10));
+}
+
+void PutCodes(const std::array<std::uint16_t, ProfileImage::kDpiLevels>& indexes,
+              const SensorDpiTable& table, std::uint8_t* out) {
+    // Seven levels travel; the eighth is held in the profile but always sent as 0.
+    for (size_t level = 0; level + 1 < indexes.size(); ++level) {
+        const std::uint16_t index = indexes[level];
+        const std::uint16_t code = index < table.count ? table.codes[index] : 0;
+        out[2 * level] = static_cast<std::uint8_t>(code & 0xFF);
+        out[2 * level + 1] = static_cast<std::uint8_t>(code >> 8);
+    }
+}
+
+}  // namespace
+
+ButtonsPayload BuildButtonsPayload(const ProfileImage& profile) {
+    ButtonsPayload payload{};
+    for (size_t position = 0; position < kDeviceButtonOrder.size(); ++position) {
+        const FunctionCode& code = profile.keys[static_cast<size_t>(kDeviceButtonOrder[position])].value;
+        for (size_t b = 0; b < 3; ++b) {
+            payload[3 * position + b] = code[b];
+        }
+    }
+    return payload;
+}
+
+DpiLevelsPayload BuildDpiLevelsPayload(const ProfileImage& profile, const SensorDpiTable& table) {
+    DpiLevelsPayload payload{};
+    payload[0] = profile.CurrentDPILevelValue;
+    payload[1] = profile.DPIOffOnFlagValue;
+    PutCodes(profile.XYSettingValueX, table, &payload[2]);
+    PutCodes(profile.XYSettingValueY, table, &payload[18]);
+    return payload;
+}
+
+DpiColoursPayload BuildDpiColoursPayload(const ProfileImage& profile) {
+    DpiColoursPayload payload{};
+    for (size_t level = 0; level < profile.DPILevelIndication.size(); ++level) {
+        const Colour c = profile.DPILevelIndication[level];
+        payload[3 * level] = Red(c);
+        payload[3 * level + 1] = Green(c);
+        payload[3 * level + 2] = Blue(c);
+    }
+    return payload;
+}
+
+std::uint8_t BuildPollingRatePayload(const ProfileImage& profile) {
+    return PollingRateCode(profile.PollingRateValue[0]);
+}
+
+std::uint8_t BuildLiftHeightPayload(const ProfileImage& profile) {
+    return ParseLong(profile.PairValue(kPairLiftDetectionHeight), 10) == 1 ? 1 : 2;
+}
+
+std::uint8_t BuildDebouncePayload(const ProfileImage& profile) {
+    return PairByte(profile, kPairKeyDebounce);
+}
+
+LightingPayload BuildLightingPayload(const ProfileImage& profile) {
+    const std::uint8_t effect = profile.Lighting1ModeValue[0];
+    // An effect slot outside the ten the profile holds (a hand-edited file, a report from the
+    // mouse) takes the speed and brightness of slot 0 rather than reading past the arrays.
+    const size_t e = effect < ProfileImage::kEffectSlots ? effect : 0;
+    const auto brightness = static_cast<unsigned>(profile.Lighting1Brightness[e] + 1);
+    const auto speed = static_cast<unsigned>(profile.Lighting1Speed[e] + 1);
+    return {0, effect, static_cast<std::uint8_t>((brightness << 4) | (speed & 0x0F)),
+            profile.Lighting1Direction[1]};
+}
+
+PowerPayload BuildPowerPayload(const ProfileImage& profile) {
+    return {PairByte(profile, kPairPowerDownTime), PairByte(profile, kPairMoveLightingOnOffMode)};
+}
+
+SensorOptionsPayload BuildSensorOptionsPayload(const ProfileImage& profile) {
+    return {PairByte(profile, kPairAngleSnap), PairByte(profile, kPairMotionSync),
+            PairByte(profile, kPairRippleControl)};
+}
+
+}  // namespace tarvex
