@@ -1,0 +1,799 @@
+#include "sim/VirtualMouse.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "device/CommandFrame.h"
+#include "device/InputReport.h"
+#include "device/Reports.h"
+#include "sim/MouseCommands.h"
+
+namespace tarvex::sim {
+
+// What one open handle has: its collection, whether its device went away, and the reports
+// emitted since it was opened that nobody has read yet. Guarded by the core's mutex.
+struct VirtualMouse::HandleState {
+    // Collections each virtual device offers, in enumeration order.
+    enum class Role { Input, Feature, Keyboard };
+
+    ConnectionMode mode;
+    Role role;
+    bool gone = false;
+    std::deque<std::vector<std::uint8_t>> queue;
+};
+
+namespace {
+
+using Duration = Clock::Duration;
+using Bytes = std::vector<std::uint8_t>;
+using HandleState = VirtualMouse::HandleState;
+using Role = HandleState::Role;
+
+constexpr std::array<Role, 3> kRoles = {Role::Input, Role::Feature, Role::Keyboard};
+
+constexpr std::uint16_t kGenericDesktopPage = 0x0001;
+constexpr std::uint16_t kMouseUsage = 0x0002;
+constexpr std::uint16_t kKeyboardUsage = 0x0006;
+constexpr std::uint16_t kVendorUsage = 0x0001;
+constexpr std::uint16_t kKeyboardReportLength = 9;  // id + modifiers + reserved + six keys
+constexpr std::uint16_t kWirelessVersion = 0x0100;  // receiver and Bluetooth LE devices
+constexpr std::uint8_t kStatusOnlineByte = 5;
+constexpr size_t kQueueLimit = 256;  // like a kernel's report buffer: the oldest report goes first
+
+constexpr const char* kTraceVariable = "TARVEX_SIM_TRACE";
+constexpr const char* kOpSet = "set_feature";
+constexpr const char* kOpGet = "get_feature";
+constexpr const char* kOpInput = "input";
+
+std::string_view RoleName(Role role) {
+    switch (role) {
+        case Role::Input:
+            return "input";
+        case Role::Feature:
+            return "feature";
+        case Role::Keyboard:
+            return "keyboard";
+    }
+    return "";
+}
+
+std::string PathOf(ConnectionMode mode, Role role) {
+    std::string path = "sim/";
+    path += ModeName(mode);
+    path += '/';
+    path += RoleName(role);
+    return path;
+}
+
+size_t IndexOf(ConnectionMode mode) {
+    return static_cast<size_t>(mode);
+}
+
+}  // namespace
+
+// All of the mouse behind one mutex. The open handles share it, so a handle that outlives the
+// VirtualMouse still has something to fail against.
+class VirtualMouse::Core {
+  public:
+    Core(Clock& clock, Options options)
+        : clock_(clock),
+          virtualClock_(dynamic_cast<VirtualClock*>(&clock)),
+          options_(std::move(options)),
+          settings_(FactorySettings()),
+          trace_(TracePath(options_)) {
+        for (ConnectionMode mode : options_.plugged) {
+            devices_[IndexOf(mode)].plugged = true;
+        }
+        for (ConnectionMode mode : kAllModes) {
+            devices_[IndexOf(mode)].framesUntilUnplug = options_.unplugAfterFrames[IndexOf(mode)];
+        }
+    }
+
+    // The mouse object is going away: every handle fails from now on and nothing more is
+    // scheduled or reported.
+    void Shutdown() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            for (HandleState* handle : handles_) {
+                handle->gone = true;
+                handle->queue.clear();
+            }
+            events_.clear();
+            changed_.notify_all();
+        }
+        std::lock_guard sinkLock(sinkMutex_);
+        sink_ = nullptr;
+    }
+
+    // --- backend ---
+
+    std::vector<HidInterfaceInfo> Enumerate() const {
+        std::lock_guard lock(mutex_);
+        std::vector<HidInterfaceInfo> result;
+        for (ConnectionMode mode : kAllModes) {
+            if (closed_ || !devices_[IndexOf(mode)].plugged) {
+                continue;
+            }
+            for (Role role : kRoles) {
+                HidInterfaceInfo info;
+                info.path = PathOf(mode, role);
+                info.vendorId = kMouseVendorId;
+                info.productId = ProductIdOf(mode);
+                info.versionNumber =
+                    mode == ConnectionMode::Wired ? options_.wiredVersion : kWirelessVersion;
+                switch (role) {
+                    case Role::Input:
+                        info.usagePage = kGenericDesktopPage;
+                        info.usage = kMouseUsage;
+                        info.inputReportLength = kInputReportLength;
+                        break;
+                    case Role::Feature:
+                        info.usagePage = kFeatureUsagePage;
+                        info.usage = kVendorUsage;
+                        info.inputReportLength = 0;
+                        break;
+                    case Role::Keyboard:
+                        info.usagePage = kGenericDesktopPage;
+                        info.usage = kKeyboardUsage;
+                        info.inputReportLength = kKeyboardReportLength;
+                        break;
+                }
+                result.push_back(std::move(info));
+            }
+        }
+        return result;
+    }
+
+    static std::optional<std::pair<ConnectionMode, Role>> ParsePath(const std::string& path) {
+        for (ConnectionMode mode : kAllModes) {
+            for (Role role : kRoles) {
+                if (path == PathOf(mode, role)) {
+                    return std::make_pair(mode, role);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // False when the device is not plugged: the open fails.
+    bool Register(HandleState& handle) {
+        std::lock_guard lock(mutex_);
+        if (closed_ || !devices_[IndexOf(handle.mode)].plugged) {
+            return false;
+        }
+        handles_.push_back(&handle);
+        if (options_.announceOnOpen && handle.role == Role::Input) {
+            handle.queue.push_back(StateReportLocked(handle.mode, 0));
+        }
+        return true;
+    }
+
+    void Unregister(HandleState& handle) {
+        std::lock_guard lock(mutex_);
+        std::erase(handles_, &handle);
+    }
+
+    void SetEventSink(HidEventSink sink) {
+        std::lock_guard sinkLock(sinkMutex_);
+        sink_ = std::move(sink);
+    }
+
+    // --- transfers of a handle ---
+
+    bool SetFeature(HandleState& handle, std::span<const std::uint8_t> data) {
+        std::optional<HidDeviceEvent> event;
+        bool ok = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!FeatureUsableLocked(handle) || data.empty()) {
+                return false;
+            }
+            RunDueLocked();
+            ok = SetFeatureLocked(handle.mode, data, event);
+        }
+        Deliver(event);
+        return ok;
+    }
+
+    bool GetFeature(HandleState& handle, std::span<std::uint8_t> data) {
+        std::lock_guard lock(mutex_);
+        if (!FeatureUsableLocked(handle) || data.empty()) {
+            return false;
+        }
+        RunDueLocked();
+        std::array<std::uint8_t, kFrameLength> reply{};
+        reply[0] = data[0];
+        Device& device = devices_[IndexOf(handle.mode)];
+        switch (data[0]) {
+            case kReportCommand:
+                AcknowledgeLocked(device);
+                reply[1] = device.ackStatus;
+                break;
+            case kReportStatus:
+                reply[kStatusOnlineByte] = MouseAnswersLocked(handle.mode) ? 1 : 0;
+                break;
+            default:
+                return false;
+        }
+        const size_t length = std::min(data.size(), reply.size());
+        std::fill(data.begin(), data.end(), 0);
+        std::copy_n(reply.begin(), length, data.begin());
+        RecordLocked(handle.mode, kOpGet, Bytes(reply.begin(), reply.begin() + length));
+        return true;
+    }
+
+    HidReadResult ReadInput(HandleState& handle, std::span<std::uint8_t> buffer, size_t& length,
+                            std::chrono::milliseconds timeout) {
+        length = 0;
+        std::unique_lock lock(mutex_);
+        if (closed_ || handle.gone) {
+            return HidReadResult::Gone;
+        }
+        std::optional<Duration> deadline;
+        if (timeout.count() >= 0) {
+            deadline = clock_.Now() + timeout;
+        }
+        for (;;) {
+            if (closed_ || handle.gone) {
+                return HidReadResult::Gone;
+            }
+            RunDueLocked();
+            if (!handle.queue.empty()) {
+                const Bytes report = std::move(handle.queue.front());
+                handle.queue.pop_front();
+                length = std::min(buffer.size(), report.size());
+                std::copy_n(report.begin(), length, buffer.begin());
+                RecordLocked(handle.mode, kOpInput, Bytes(report.begin(), report.begin() + length));
+                return HidReadResult::Report;
+            }
+            const Duration now = clock_.Now();
+            if (deadline && now >= *deadline) {
+                return HidReadResult::Timeout;
+            }
+            std::optional<Duration> next;
+            if (!events_.empty()) {
+                next = events_.begin()->first;
+            }
+            if (clock_.IsVirtual()) {
+                // Never wait for time that can be made to pass: move the clock to the next event
+                // (and deliver what it brings) or to the deadline.
+                if (next && (!deadline || *next <= *deadline)) {
+                    AdvanceVirtualClockTo(*next);
+                } else if (deadline) {
+                    AdvanceVirtualClockTo(*deadline);
+                } else {
+                    changed_.wait(lock);  // only another thread can bring a report now
+                }
+                continue;
+            }
+            std::optional<Duration> wake = next;
+            if (deadline && (!wake || *deadline < *wake)) {
+                wake = deadline;
+            }
+            if (wake) {
+                changed_.wait_for(lock, std::max(*wake - now, Duration{1}));
+            } else {
+                changed_.wait(lock);
+            }
+        }
+    }
+
+    // --- devices ---
+
+    void Plug(ConnectionMode mode) {
+        {
+            std::lock_guard lock(mutex_);
+            Device& device = devices_[IndexOf(mode)];
+            if (closed_ || device.plugged) {
+                return;
+            }
+            RunDueLocked();
+            ResetDeviceLocked(device);
+            device.plugged = true;
+        }
+        Deliver(HidDeviceEvent::Arrival);
+    }
+
+    void Unplug(ConnectionMode mode) {
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_ || !devices_[IndexOf(mode)].plugged) {
+                return;
+            }
+            RunDueLocked();
+            UnplugLocked(mode);
+        }
+        Deliver(HidDeviceEvent::Removal);
+    }
+
+    bool IsPlugged(ConnectionMode mode) const {
+        std::lock_guard lock(mutex_);
+        return devices_[IndexOf(mode)].plugged;
+    }
+
+    // Runs `change` on the mouse's state under the lock, after the events that are due.
+    template <typename Change>
+    void Drive(Change change) {
+        std::lock_guard lock(mutex_);
+        if (closed_) {
+            return;
+        }
+        RunDueLocked();
+        change();
+    }
+
+    // --- the mouse's side; callers hold the lock ---
+
+    void PressDpiButtonLocked() {
+        settings_.dpiLevels[0] = NextDpiLevel(settings_);
+        BroadcastLocked(0, false);
+    }
+
+    void SetPollingRateCodeLocked(std::uint8_t code) {
+        settings_.pollingRate = code;
+        BroadcastLocked(0, false);
+    }
+
+    void SetLightingSlotLocked(std::uint8_t slot) {
+        settings_.lighting[1] = slot;
+        BroadcastLocked(0, false);
+    }
+
+    void SetBatteryLocked(std::uint8_t level, std::uint8_t chargingState) {
+        live_.battery = level;
+        live_.charging = chargingState;
+        BroadcastLocked(0, false);
+    }
+
+    void SetSensorCodeLocked(std::uint8_t code) {
+        live_.sensorCode = code;
+        BroadcastLocked(0, false);
+    }
+
+    void SetTenthButtonLocked(bool present) {
+        live_.tenthButton = present;
+        BroadcastLocked(0, false);
+    }
+
+    void SetReceiverRateClassLocked(std::uint8_t rateClass) {
+        live_.rateClass = rateClass;
+        BroadcastLocked(0, false);
+    }
+
+    void FireLaunchLocked(int key1Based) {
+        BroadcastLocked(static_cast<std::uint8_t>(key1Based), false);
+        BroadcastLocked(0, false);
+    }
+
+    void SetOnlineThroughReceiverLocked(bool online) {
+        ++pairingGeneration_;  // a pending pairing comeback no longer applies
+        live_.onlineThroughReceiver = online;
+        QueueLocked(ConnectionMode::Receiver, StateReportLocked(ConnectionMode::Receiver, 0));
+    }
+
+    void EmitStateLocked() { BroadcastLocked(0, true); }
+
+    void EmitRawLocked(ConnectionMode mode, Bytes bytes) { QueueLocked(mode, std::move(bytes)); }
+
+    void ScheduleDemoEventsLocked() {
+        using std::chrono::milliseconds;
+        const Duration now = clock_.Now();
+        ScheduleLocked(now + milliseconds(400), [this] { PressDpiButtonLocked(); });
+        ScheduleLocked(now + milliseconds(1000), [this] {
+            // 125, 250, 500, 1000 Hz in turn
+            constexpr std::array<std::uint8_t, 4> kCodes = {0x08, 0x04, 0x02, 0x01};
+            const auto* at = std::find(kCodes.begin(), kCodes.end(), settings_.pollingRate);
+            const auto next =
+                at == kCodes.end() || at + 1 == kCodes.end() ? kCodes.front() : *(at + 1);
+            SetPollingRateCodeLocked(next);
+        });
+        ScheduleLocked(now + milliseconds(1600), [this] {
+            SetLightingSlotLocked(static_cast<std::uint8_t>(settings_.lighting[1] % 7 + 1));
+        });
+        ScheduleLocked(now + milliseconds(2200), [this] {
+            const auto level =
+                static_cast<std::uint8_t>(live_.battery > 10 ? live_.battery - 10 : 100);
+            SetBatteryLocked(level, live_.charging);
+        });
+        ScheduleLocked(now + milliseconds(2800), [this] { FireLaunchLocked(6); });
+    }
+
+    // --- faults ---
+
+    void SetNeverAcknowledgeLocked(bool never) { options_.neverAcknowledge = never; }
+    void SetAcknowledgeOnReadLocked(int n) { options_.acknowledgeOnRead = n; }
+    void UnplugAfterFramesLocked(ConnectionMode mode, int k) {
+        devices_[IndexOf(mode)].framesUntilUnplug = k;
+    }
+
+    // --- inspection ---
+
+    MouseSettings Settings() const {
+        std::lock_guard lock(mutex_);
+        return settings_;
+    }
+
+    MouseLiveState LiveState() const {
+        std::lock_guard lock(mutex_);
+        MouseLiveState state = live_;
+        state.dpiLevel = settings_.dpiLevels[0];
+        state.rateCode = settings_.pollingRate;
+        state.lightingSlot = settings_.lighting[1];
+        return state;
+    }
+
+    std::vector<Transfer> Transfers() const {
+        std::lock_guard lock(mutex_);
+        return transfers_;
+    }
+
+    void ClearTransfers() {
+        std::lock_guard lock(mutex_);
+        transfers_.clear();
+    }
+
+  private:
+    // One attached device: what its feature collection remembers between transfers.
+    struct Device {
+        bool plugged = false;
+        std::uint8_t ackStatus = 0;           // byte 1 of the next GET of report 6
+        std::optional<CommandFrame> waiting;  // received, not yet acknowledged (late fault)
+        int readsWhileWaiting = 0;
+        int framesUntilUnplug = 0;  // 0: the unplug fault is not armed
+    };
+
+    static std::filesystem::path TracePath(const Options& options) {
+        if (!options.tracePath.empty()) {
+            return options.tracePath;
+        }
+        const char* variable = std::getenv(kTraceVariable);
+        return variable != nullptr ? std::filesystem::path(variable) : std::filesystem::path();
+    }
+
+    bool FeatureUsableLocked(const HandleState& handle) const {
+        return !closed_ && !handle.gone && handle.role == Role::Feature;
+    }
+
+    bool MouseAnswersLocked(ConnectionMode mode) const {
+        return mode != ConnectionMode::Receiver || live_.onlineThroughReceiver;
+    }
+
+    bool SetFeatureLocked(ConnectionMode mode, std::span<const std::uint8_t> data,
+                          std::optional<HidDeviceEvent>& event) {
+        Device& device = devices_[IndexOf(mode)];
+        switch (data[0]) {
+            case kReportCommand:
+                if (data.size() != kFrameLength && data.size() != kLightingTransfer) {
+                    return false;
+                }
+                RecordLocked(mode, kOpSet, Bytes(data.begin(), data.end()));
+                ReceiveFrameLocked(mode, data);
+                if (device.framesUntilUnplug > 0 && --device.framesUntilUnplug == 0) {
+                    UnplugLocked(mode);
+                    event = HidDeviceEvent::Removal;
+                }
+                return true;
+            case kReportPairing:
+                if (mode != ConnectionMode::Receiver || data.size() != kPairingLength) {
+                    return false;
+                }
+                RecordLocked(mode, kOpSet, Bytes(data.begin(), data.end()));
+                if (data[1] == kPairingCommand) {
+                    StartPairingLocked();
+                }
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void ReceiveFrameLocked(ConnectionMode mode, std::span<const std::uint8_t> data) {
+        Device& device = devices_[IndexOf(mode)];
+        device.ackStatus = 0;
+        device.waiting.reset();
+        if (!MouseAnswersLocked(mode)) {
+            return;  // the receiver had no mouse to pass the frame to
+        }
+        if (CheckFrame(data) != FrameVerdict::Accepted || options_.neverAcknowledge) {
+            return;
+        }
+        CommandFrame frame;
+        std::memcpy(&frame, data.data(), kFrameLength);
+        if (options_.acknowledgeOnRead > 1) {
+            device.waiting = frame;
+            return;
+        }
+        ApplyFrame(frame, settings_);
+        device.ackStatus = 1;
+    }
+
+    // A GET of report 6 under the late-acknowledgement fault: the n-th one takes the frame.
+    void AcknowledgeLocked(Device& device) {
+        if (!device.waiting || options_.neverAcknowledge) {
+            return;
+        }
+        if (++device.readsWhileWaiting < options_.acknowledgeOnRead) {
+            return;
+        }
+        ApplyFrame(*device.waiting, settings_);
+        device.waiting.reset();
+        device.readsWhileWaiting = 0;
+        device.ackStatus = 1;
+    }
+
+    void StartPairingLocked() {
+        const std::uint64_t generation = ++pairingGeneration_;
+        live_.onlineThroughReceiver = false;
+        QueueLocked(ConnectionMode::Receiver, StateReportLocked(ConnectionMode::Receiver, 0));
+        ScheduleLocked(clock_.Now() + options_.pairingDelay, [this, generation] {
+            if (generation != pairingGeneration_) {
+                return;
+            }
+            live_.onlineThroughReceiver = true;
+            QueueLocked(ConnectionMode::Receiver, StateReportLocked(ConnectionMode::Receiver, 0));
+        });
+    }
+
+    // A device starts and ends its life with nothing to acknowledge; an armed unplug fault stays.
+    static void ResetDeviceLocked(Device& device) {
+        const int framesUntilUnplug = device.framesUntilUnplug;
+        device = Device{};
+        device.framesUntilUnplug = framesUntilUnplug;
+    }
+
+    void UnplugLocked(ConnectionMode mode) {
+        ResetDeviceLocked(devices_[IndexOf(mode)]);
+        for (HandleState* handle : handles_) {
+            if (handle->mode == mode) {
+                handle->gone = true;
+                handle->queue.clear();
+            }
+        }
+        changed_.notify_all();
+    }
+
+    Bytes StateReportLocked(ConnectionMode mode, std::uint8_t launch) const {
+        InputReport report;
+        report.online =
+            mode == ConnectionMode::Receiver ? (live_.onlineThroughReceiver ? 1 : 0) : 1;
+        report.dpiLevel = settings_.dpiLevels[0];
+        report.rateCode = settings_.pollingRate;
+        report.battery = live_.battery;
+        report.charging = live_.charging;
+        report.lightingSlot = settings_.lighting[1];
+        report.launch = launch;
+        report.rateClass = live_.rateClass;
+        report.sensorCode = live_.sensorCode;
+        report.tenthButton = live_.tenthButton ? 1 : 0;
+        Bytes bytes(sizeof(report));
+        std::memcpy(bytes.data(), &report, sizeof(report));
+        return bytes;
+    }
+
+    // The state report to every plugged device; the receiver is skipped while the mouse is
+    // offline there unless `evenOffline`.
+    void BroadcastLocked(std::uint8_t launch, bool evenOffline) {
+        for (ConnectionMode mode : kAllModes) {
+            if (mode == ConnectionMode::Receiver && !live_.onlineThroughReceiver && !evenOffline) {
+                continue;
+            }
+            QueueLocked(mode, StateReportLocked(mode, launch));
+        }
+    }
+
+    void QueueLocked(ConnectionMode mode, const Bytes& bytes) {
+        if (!devices_[IndexOf(mode)].plugged) {
+            return;
+        }
+        for (HandleState* handle : handles_) {
+            if (handle->mode != mode || handle->role != Role::Input || handle->gone) {
+                continue;
+            }
+            if (handle->queue.size() >= kQueueLimit) {
+                handle->queue.pop_front();
+            }
+            handle->queue.push_back(bytes);
+        }
+        changed_.notify_all();
+    }
+
+    void ScheduleLocked(Duration at, std::function<void()> action) {
+        events_.emplace(at, std::move(action));
+        changed_.notify_all();
+    }
+
+    void RunDueLocked() {
+        const Duration now = clock_.Now();
+        while (!events_.empty() && events_.begin()->first <= now) {
+            auto action = std::move(events_.begin()->second);
+            events_.erase(events_.begin());
+            action();
+        }
+    }
+
+    void AdvanceVirtualClockTo(Duration target) {
+        const Duration step = target - clock_.Now();
+        if (step <= Duration::zero()) {
+            return;
+        }
+        if (virtualClock_ != nullptr) {
+            virtualClock_->Advance(step);
+        } else {
+            clock_.SleepFor(step);  // another virtual clock: its sleep moves it at once
+        }
+    }
+
+    void RecordLocked(ConnectionMode mode, const char* op, Bytes bytes) {
+        Transfer transfer{clock_.Now(), mode, op, std::move(bytes)};
+        trace_.Write(transfer);
+        transfers_.push_back(std::move(transfer));
+    }
+
+    void Deliver(std::optional<HidDeviceEvent> event) {
+        if (!event) {
+            return;
+        }
+        // Held while the sink runs, so that no event reaches a sink after it was replaced; a
+        // sink may plug, unplug or replace itself on the same thread.
+        std::lock_guard sinkLock(sinkMutex_);
+        if (sink_) {
+            sink_(*event);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;  // a report queued, a device gone, an event scheduled
+    Clock& clock_;
+    VirtualClock* virtualClock_;
+    Options options_;
+    bool closed_ = false;
+    std::array<Device, kConnectionModes> devices_{};
+    std::vector<HandleState*> handles_;
+    MouseSettings settings_;
+    MouseLiveState live_;  // its DPI level, rate code and lighting slot live in settings_
+    std::multimap<Duration, std::function<void()>> events_;  // equal times keep their order
+    std::uint64_t pairingGeneration_ = 0;
+    std::vector<Transfer> transfers_;
+    TraceWriter trace_;
+    std::recursive_mutex sinkMutex_;
+    HidEventSink sink_;
+};
+
+namespace {
+
+class SimHandle final : public HidHandle {
+  public:
+    SimHandle(std::shared_ptr<VirtualMouse::Core> core, ConnectionMode mode, Role role)
+        : core_(std::move(core)), state_{mode, role, false, {}} {}
+    ~SimHandle() override { core_->Unregister(state_); }
+    SimHandle(const SimHandle&) = delete;
+    SimHandle& operator=(const SimHandle&) = delete;
+
+    HandleState& state() { return state_; }
+
+    bool SetFeature(std::span<const std::uint8_t> data) override {
+        return core_->SetFeature(state_, data);
+    }
+    bool GetFeature(std::span<std::uint8_t> data) override {
+        return core_->GetFeature(state_, data);
+    }
+    HidReadResult ReadInput(std::span<std::uint8_t> buffer, size_t& length,
+                            std::chrono::milliseconds timeout) override {
+        return core_->ReadInput(state_, buffer, length, timeout);
+    }
+
+  private:
+    std::shared_ptr<VirtualMouse::Core> core_;
+    HandleState state_;
+};
+
+}  // namespace
+
+VirtualMouse::VirtualMouse(Clock& clock, Options options)
+    : core_(std::make_shared<Core>(clock, std::move(options))) {}
+
+VirtualMouse::~VirtualMouse() {
+    core_->Shutdown();
+}
+
+std::vector<HidInterfaceInfo> VirtualMouse::Enumerate() {
+    return core_->Enumerate();
+}
+
+std::unique_ptr<HidHandle> VirtualMouse::Open(const std::string& path) {
+    const auto parsed = Core::ParsePath(path);
+    if (!parsed) {
+        return nullptr;
+    }
+    auto handle = std::make_unique<SimHandle>(core_, parsed->first, parsed->second);
+    if (!core_->Register(handle->state())) {
+        return nullptr;
+    }
+    return handle;
+}
+
+void VirtualMouse::SetEventSink(HidEventSink sink) {
+    core_->SetEventSink(std::move(sink));
+}
+
+void VirtualMouse::Plug(ConnectionMode mode) {
+    core_->Plug(mode);
+}
+void VirtualMouse::Unplug(ConnectionMode mode) {
+    core_->Unplug(mode);
+}
+bool VirtualMouse::IsPlugged(ConnectionMode mode) const {
+    return core_->IsPlugged(mode);
+}
+
+void VirtualMouse::PressDpiButton() {
+    core_->Drive([this] { core_->PressDpiButtonLocked(); });
+}
+void VirtualMouse::SetPollingRateCode(std::uint8_t code) {
+    core_->Drive([&] { core_->SetPollingRateCodeLocked(code); });
+}
+void VirtualMouse::SetLightingSlot(std::uint8_t slot) {
+    core_->Drive([&] { core_->SetLightingSlotLocked(slot); });
+}
+void VirtualMouse::SetBattery(std::uint8_t level, std::uint8_t chargingState) {
+    core_->Drive([&] { core_->SetBatteryLocked(level, chargingState); });
+}
+void VirtualMouse::SetSensorCode(std::uint8_t code) {
+    core_->Drive([&] { core_->SetSensorCodeLocked(code); });
+}
+void VirtualMouse::SetTenthButton(bool present) {
+    core_->Drive([&] { core_->SetTenthButtonLocked(present); });
+}
+void VirtualMouse::SetReceiverRateClass(std::uint8_t rateClass) {
+    core_->Drive([&] { core_->SetReceiverRateClassLocked(rateClass); });
+}
+void VirtualMouse::FireLaunch(int key1Based) {
+    core_->Drive([&] { core_->FireLaunchLocked(key1Based); });
+}
+void VirtualMouse::SetOnlineThroughReceiver(bool online) {
+    core_->Drive([&] { core_->SetOnlineThroughReceiverLocked(online); });
+}
+void VirtualMouse::EmitState() {
+    core_->Drive([&] { core_->EmitStateLocked(); });
+}
+void VirtualMouse::EmitRaw(ConnectionMode mode, std::vector<std::uint8_t> bytes) {
+    core_->Drive([&] { core_->EmitRawLocked(mode, std::move(bytes)); });
+}
+void VirtualMouse::ScheduleDemoEvents() {
+    core_->Drive([&] { core_->ScheduleDemoEventsLocked(); });
+}
+void VirtualMouse::RunDueEvents() {
+    core_->Drive([] {});
+}
+void VirtualMouse::SetNeverAcknowledge(bool never) {
+    core_->Drive([&] { core_->SetNeverAcknowledgeLocked(never); });
+}
+void VirtualMouse::SetAcknowledgeOnRead(int n) {
+    core_->Drive([&] { core_->SetAcknowledgeOnReadLocked(n); });
+}
+void VirtualMouse::UnplugAfterFrames(ConnectionMode mode, int k) {
+    core_->Drive([&] { core_->UnplugAfterFramesLocked(mode, k); });
+}
+
+MouseSettings VirtualMouse::Settings() const {
+    return core_->Settings();
+}
+MouseLiveState VirtualMouse::LiveState() const {
+    return core_->LiveState();
+}
+std::vector<Transfer> VirtualMouse::Transfers() const {
+    return core_->Transfers();
+}
+void VirtualMouse::ClearTransfers() {
+    core_->ClearTransfers();
+}
+
+}  // namespace tarvex::sim
