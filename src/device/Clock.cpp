@@ -10,7 +10,9 @@ Clock::Duration RealClock::Now() const {
     return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
 }
 
-void RealClock::SleepFor(Duration duration) { std::this_thread::sleep_for(duration); }
+void RealClock::SleepFor(Duration duration) {
+    std::this_thread::sleep_for(duration);
+}
 
 Clock::Duration VirtualClock::Now() const {
     std::lock_guard lock(mutex_);

@@ -10,7 +10,7 @@ namespace tarvex {
 // clock in tests that advances at once and records each wait, so that a test can assert
 // "60 ms between the send and the read" without waiting.
 class Clock {
-public:
+  public:
     using Duration = std::chrono::milliseconds;
 
     virtual ~Clock() = default;
@@ -23,19 +23,19 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     RealClock();
     Duration Now() const override;
     void SleepFor(Duration duration) override;
     bool IsVirtual() const override { return false; }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 
 // Thread-safe: the window thread, reader threads and the virtual mouse share one.
 class VirtualClock final : public Clock {
-public:
+  public:
     Duration Now() const override;
     // Advances the time by `duration` at once and records the wait.
     void SleepFor(Duration duration) override;
@@ -47,7 +47,7 @@ public:
     std::vector<Duration> Waits() const;
     void ClearWaits();
 
-private:
+  private:
     mutable std::mutex mutex_;
     Duration now_{0};
     std::vector<Duration> waits_;

@@ -11,8 +11,8 @@ std::uint8_t FrameChecksum(std::span<const std::uint8_t, kFrameLength> bytes) {
 }
 
 std::span<const std::uint8_t, kFrameLength> BytesOf(const CommandFrame& frame) {
-    return std::span<const std::uint8_t, kFrameLength>(reinterpret_cast<const std::uint8_t*>(&frame),
-                                                       kFrameLength);
+    return std::span<const std::uint8_t, kFrameLength>(
+        reinterpret_cast<const std::uint8_t*>(&frame), kFrameLength);
 }
 
 void SealFrame(CommandFrame& frame) {

@@ -15,7 +15,8 @@ bool DeviceConnection::HasFeatureHandle(ConnectionMode mode) const {
 }
 
 HidHandle* DeviceConnection::CommandHandle() {
-    for (const ConnectionMode mode : {ConnectionMode::Wired, ConnectionMode::Ble, ConnectionMode::Receiver}) {
+    for (const ConnectionMode mode :
+         {ConnectionMode::Wired, ConnectionMode::Ble, ConnectionMode::Receiver}) {
         if (HidHandle* handle = featureHandles_[static_cast<size_t>(mode)].get()) {
             return handle;
         }
@@ -37,7 +38,8 @@ void DeviceConnection::SendCommand(Command command, std::uint8_t packetField,
         frame.command = static_cast<std::uint8_t>(command);
         frame.sequence = sequence_++;
         frame.packetField = packetField;
-        std::copy_n(payload.begin(), std::min(payload.size(), frame.payload.size()), frame.payload.begin());
+        std::copy_n(payload.begin(), std::min(payload.size(), frame.payload.size()),
+                    frame.payload.begin());
         SealFrame(frame);
         buffer_.fill(0);
         const auto bytes = BytesOf(frame);

@@ -17,10 +17,10 @@ namespace tarvex {
 // transfer buffer, the rolling sequence number and the waits of the acknowledgement rule. Used
 // by one thread at a time (the window thread).
 class DeviceConnection {
-public:
-    static constexpr Clock::Duration kAckWait{60};         // after a send, before the read
-    static constexpr Clock::Duration kMacroAckWait{120};   // the same for a macro chunk
-    static constexpr Clock::Duration kRetryWait{60};       // after a read without acceptance
+  public:
+    static constexpr Clock::Duration kAckWait{60};        // after a send, before the read
+    static constexpr Clock::Duration kMacroAckWait{120};  // the same for a macro chunk
+    static constexpr Clock::Duration kRetryWait{60};      // after a read without acceptance
     static constexpr int kMaxSends = 4;
 
     explicit DeviceConnection(Clock& clock) : clock_(clock) {}
@@ -39,7 +39,8 @@ public:
     // (120 ms for a macro chunk) the acknowledgement is read, and 60 ms pass after a read that
     // did not accept. Nothing happens without an open feature handle. Success is not reported:
     // a frame the mouse never takes is dropped.
-    void SendCommand(Command command, std::uint8_t packetField, std::span<const std::uint8_t> payload);
+    void SendCommand(Command command, std::uint8_t packetField,
+                     std::span<const std::uint8_t> payload);
 
     // Reads status report 5: the online byte of a valid reply; nothing without a handle, when
     // the read fails or when the reply is not report 5.
@@ -58,7 +59,7 @@ public:
     // Frames sent so far, repeats included.
     std::uint64_t framesSent() const { return framesSent_; }
 
-private:
+  private:
     Clock& clock_;
     std::array<std::unique_ptr<HidHandle>, kConnectionModes> featureHandles_;
     // Every command and status transfer goes through this buffer; only its first bytes travel.

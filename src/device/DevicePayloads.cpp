@@ -28,7 +28,8 @@ void PutCodes(const std::array<std::uint16_t, ProfileImage::kDpiLevels>& indexes
 ButtonsPayload BuildButtonsPayload(const ProfileImage& profile) {
     ButtonsPayload payload{};
     for (size_t position = 0; position < kDeviceButtonOrder.size(); ++position) {
-        const FunctionCode& code = profile.keys[static_cast<size_t>(kDeviceButtonOrder[position])].value;
+        const FunctionCode& code =
+            profile.keys[static_cast<size_t>(kDeviceButtonOrder[position])].value;
         for (size_t b = 0; b < 3; ++b) {
             payload[3 * position + b] = code[b];
         }

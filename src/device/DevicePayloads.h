@@ -10,15 +10,16 @@ namespace tarvex {
 struct SensorDpiTable;
 
 // What each command carries, built from the current profile image.
-using ButtonsPayload = std::array<std::uint8_t, 30>;      // ten codes in device order
-using DpiLevelsPayload = std::array<std::uint8_t, 34>;    // level, mask, 8 X codes, 8 Y codes
-using DpiColoursPayload = std::array<std::uint8_t, 24>;   // eight colours, red green blue
+using ButtonsPayload = std::array<std::uint8_t, 30>;     // ten codes in device order
+using DpiLevelsPayload = std::array<std::uint8_t, 34>;   // level, mask, 8 X codes, 8 Y codes
+using DpiColoursPayload = std::array<std::uint8_t, 24>;  // eight colours, red green blue
 using LightingPayload = std::array<std::uint8_t, 4>;
-using PowerPayload = std::array<std::uint8_t, 2>;         // sleep time, movement lighting
-using SensorOptionsPayload = std::array<std::uint8_t, 3>; // angle snap, motion sync, ripple
+using PowerPayload = std::array<std::uint8_t, 2>;          // sleep time, movement lighting
+using SensorOptionsPayload = std::array<std::uint8_t, 3>;  // angle snap, motion sync, ripple
 
 // Buttons in the order the mouse numbers them: keys 0, 1, 2, 4, 3, 5 to 9 (3 and 4 swap).
-constexpr std::array<int, ProfileImage::kKeyCount> kDeviceButtonOrder = {0, 1, 2, 4, 3, 5, 6, 7, 8, 9};
+constexpr std::array<int, ProfileImage::kKeyCount> kDeviceButtonOrder = {0, 1, 2, 4, 3,
+                                                                         5, 6, 7, 8, 9};
 
 ButtonsPayload BuildButtonsPayload(const ProfileImage& profile);
 // Levels 1 to 7 of X then Y as sensor codes, low byte first; level 8 always goes as 0. An

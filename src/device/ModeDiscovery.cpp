@@ -4,7 +4,8 @@
 
 namespace tarvex {
 
-std::array<ModeInterfaces, kConnectionModes> DiscoverModes(const std::vector<HidInterfaceInfo>& interfaces) {
+std::array<ModeInterfaces, kConnectionModes> DiscoverModes(
+    const std::vector<HidInterfaceInfo>& interfaces) {
     std::array<ModeInterfaces, kConnectionModes> modes;
     const size_t count = std::min(interfaces.size(), kMaxExaminedInterfaces);
     for (size_t i = 0; i < count; ++i) {

@@ -26,6 +26,7 @@ constexpr size_t kMaxExaminedInterfaces = 150;
 // interface whose input report is 32 bytes is the input interface, otherwise one on usage
 // page 0x000A is the feature interface; anything else is ignored. Where several match a role,
 // the last one enumerated wins.
-std::array<ModeInterfaces, kConnectionModes> DiscoverModes(const std::vector<HidInterfaceInfo>& interfaces);
+std::array<ModeInterfaces, kConnectionModes> DiscoverModes(
+    const std::vector<HidInterfaceInfo>& interfaces);
 
 }  // namespace tarvex

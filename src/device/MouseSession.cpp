@@ -26,8 +26,8 @@ int EffectNameText(std::uint8_t slot) {
 // takes the payload first: a command the mouse never acknowledges is not repeated by the next
 // write unless its payload changes again.
 template <typename Payload>
-void SendIfChanged(DeviceConnection& connection, std::optional<Payload>& record, const Payload& payload,
-                   Command command) {
+void SendIfChanged(DeviceConnection& connection, std::optional<Payload>& record,
+                   const Payload& payload, Command command) {
     if (record == payload) {
         return;
     }
@@ -43,12 +43,18 @@ void SendIfChanged(DeviceConnection& connection, std::optional<Payload>& record,
 }  // namespace
 
 MouseSession::MouseSession(DeviceConnection& connection, DeviceState& state, ProfileStore& store,
-                           MacroLibrary& library, const LanguageTable& language, SensorDpiTable& table)
-    : connection_(connection), state_(state), store_(store), library_(library), language_(language),
+                           MacroLibrary& library, const LanguageTable& language,
+                           SensorDpiTable& table)
+    : connection_(connection),
+      state_(state),
+      store_(store),
+      library_(library),
+      language_(language),
       table_(table) {}
 
 bool MouseSession::CanReachMouse() {
-    const bool reachable = state_.mouseOnline || connection_.HasFeatureHandle(ConnectionMode::Wired) ||
+    const bool reachable = state_.mouseOnline ||
+                           connection_.HasFeatureHandle(ConnectionMode::Wired) ||
                            connection_.HasFeatureHandle(ConnectionMode::Ble);
     // Without any open handle nothing can go out; a write would only move the baseline and
     // leave the mouse behind the profile without a word.
@@ -69,8 +75,8 @@ void MouseSession::RecordBaseline() {
     ResolveMacroButtons(profile, library_, language_);
     for (ButtonMacroStream& stream : BuildMacroStreams(profile)) {
         if (stream.slot < DeviceBaseline::kMacroSlots) {
-            baseline_.macros[stream.slot] = DeviceBaseline::MacroImage{stream.slot, stream.commandActionCount,
-                                                                       std::move(stream.bytes)};
+            baseline_.macros[stream.slot] = DeviceBaseline::MacroImage{
+                stream.slot, stream.commandActionCount, std::move(stream.bytes)};
         }
     }
 }
@@ -89,7 +95,8 @@ MouseSession::WriteResult MouseSession::WriteProfileToDevice() {
         WritePerformance();
     }
     if (IsWritePending(WriteGroup::Power)) {
-        SendIfChanged(connection_, baseline_.power, BuildPowerPayload(profile), Command::WritePowerOptions);
+        SendIfChanged(connection_, baseline_.power, BuildPowerPayload(profile),
+                      Command::WritePowerOptions);
     }
     if (IsWritePending(WriteGroup::SensorOptions)) {
         SendIfChanged(connection_, baseline_.sensorOptions, BuildSensorOptionsPayload(profile),
@@ -115,8 +122,9 @@ void MouseSession::WriteButtons() {
             continue;
         }
         const std::uint8_t field = state_.tenthButton ? PacketField(packet, 2) : kSinglePacket;
-        connection_.SendCommand(Command::WriteButtons, field,
-                                packet == 0 ? bytes.first(kPayloadLength) : bytes.subspan(kPayloadLength));
+        connection_.SendCommand(
+            Command::WriteButtons, field,
+            packet == 0 ? bytes.first(kPayloadLength) : bytes.subspan(kPayloadLength));
     }
 }
 
@@ -135,18 +143,24 @@ void MouseSession::WritePerformance() {
         connection_.SendCommand(Command::WriteDpiLevels, PacketField(0, 2), x);
         connection_.SendCommand(Command::WriteDpiLevels, PacketField(1, 2), y);
     }
-    SendIfChanged(connection_, baseline_.dpiColours, BuildDpiColoursPayload(profile), Command::WriteDpiColours);
-    SendIfChanged(connection_, baseline_.pollingRate, BuildPollingRatePayload(profile), Command::WritePollingRate);
-    SendIfChanged(connection_, baseline_.liftHeight, BuildLiftHeightPayload(profile), Command::WriteLiftHeight);
-    SendIfChanged(connection_, baseline_.debounce, BuildDebouncePayload(profile), Command::WriteDebounce);
-    SendIfChanged(connection_, baseline_.lighting, BuildLightingPayload(profile), Command::WriteLighting);
+    SendIfChanged(connection_, baseline_.dpiColours, BuildDpiColoursPayload(profile),
+                  Command::WriteDpiColours);
+    SendIfChanged(connection_, baseline_.pollingRate, BuildPollingRatePayload(profile),
+                  Command::WritePollingRate);
+    SendIfChanged(connection_, baseline_.liftHeight, BuildLiftHeightPayload(profile),
+                  Command::WriteLiftHeight);
+    SendIfChanged(connection_, baseline_.debounce, BuildDebouncePayload(profile),
+                  Command::WriteDebounce);
+    SendIfChanged(connection_, baseline_.lighting, BuildLightingPayload(profile),
+                  Command::WriteLighting);
 }
 
 void MouseSession::WriteMacros() {
     std::vector<ButtonMacroStream> streams = BuildMacroStreams(store_.CurrentProfile());
     // A slot beyond the baseline's eleven cannot be resolved from the library (ten buttons take
     // slots 1 to 10), so such a stream can only come from a damaged code; it is not sent.
-    std::erase_if(streams, [](const ButtonMacroStream& s) { return s.slot >= DeviceBaseline::kMacroSlots; });
+    std::erase_if(streams,
+                  [](const ButtonMacroStream& s) { return s.slot >= DeviceBaseline::kMacroSlots; });
     const auto imageOf = [](const ButtonMacroStream& s) {
         return DeviceBaseline::MacroImage{s.slot, s.commandActionCount, s.bytes};
     };
@@ -188,17 +202,20 @@ std::vector<ReportFollowUp> MouseSession::ApplyInputReport(ConnectionMode listen
     using Kind = ReportFollowUp::Kind;
     std::vector<ReportFollowUp> followUps;
     InputReport report;
-    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof report), reinterpret_cast<std::uint8_t*>(&report));
+    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof report),
+                reinterpret_cast<std::uint8_t*>(&report));
     if (bytes.empty() || report.reportId != kReportInput) {
         return followUps;
     }
     const bool viaReceiver = listener == ConnectionMode::Receiver;
-    const bool otherLink = state_.IsConnected(ConnectionMode::Wired) || state_.IsConnected(ConnectionMode::Ble);
+    const bool otherLink =
+        state_.IsConnected(ConnectionMode::Wired) || state_.IsConnected(ConnectionMode::Ble);
     bool changed = false;
 
     if (viaReceiver) {
         const bool online = report.online != 0;
-        if (!otherLink && (online != state_.mouseOnline || (!online && !state_.offlineIndicatorShown))) {
+        if (!otherLink &&
+            (online != state_.mouseOnline || (!online && !state_.offlineIndicatorShown))) {
             followUps.push_back({Kind::StartLinkTimer});
         }
         if (!online) {
@@ -227,8 +244,8 @@ std::vector<ReportFollowUp> MouseSession::ApplyInputReport(ConnectionMode listen
 
     const bool tracksRateClass = listener != ConnectionMode::Ble;
     const int previousClass = state_.receiverRateClass;
-    if (tracksRateClass && (report.rateClass == 8 || report.rateClass == 4 || report.rateClass == 2 ||
-                            report.rateClass == 1)) {
+    if (tracksRateClass && (report.rateClass == 8 || report.rateClass == 4 ||
+                            report.rateClass == 2 || report.rateClass == 1)) {
         state_.receiverRateClass = report.rateClass;
     }
 
@@ -262,7 +279,8 @@ std::vector<ReportFollowUp> MouseSession::ApplyInputReport(ConnectionMode listen
         followUps.push_back({Kind::RefreshInterface});
     }
 
-    if (const auto sensor = SensorIdOfCode(report.sensorCode); sensor && *sensor != store_.sensorId()) {
+    if (const auto sensor = SensorIdOfCode(report.sensorCode);
+        sensor && *sensor != store_.sensorId()) {
         followUps.push_back({Kind::ChangeSensor, {}, report.sensorCode});
     }
 

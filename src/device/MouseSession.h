@@ -22,7 +22,7 @@ struct SensorDpiTable;
 // change, the factory reset and the pairing request. Runs on the window thread; what it
 // decides for the window (dialogs, timers, repaints) it returns instead of doing.
 class MouseSession {
-public:
+  public:
     MouseSession(DeviceConnection& connection, DeviceState& state, ProfileStore& store,
                  MacroLibrary& library, const LanguageTable& language, SensorDpiTable& table);
 
@@ -63,7 +63,8 @@ public:
 
     // Applies input report 4 of the given listener (a 32-byte read buffer) to the device state
     // and the current profile; returns what must follow, in order.
-    std::vector<ReportFollowUp> ApplyInputReport(ConnectionMode listener, std::span<const std::uint8_t> report);
+    std::vector<ReportFollowUp> ApplyInputReport(ConnectionMode listener,
+                                                 std::span<const std::uint8_t> report);
     // Carries out the follow-ups that belong here (ChangeSensor, RecordBaseline).
     void RunFollowUp(const ReportFollowUp& followUp);
 
@@ -81,7 +82,7 @@ public:
 
     void SendPairingRequest() { connection_.SendPairingRequest(); }
 
-private:
+  private:
     void WriteButtons();
     void WritePerformance();
     void WriteMacros();

@@ -28,6 +28,8 @@ std::u16string PollingRateName(int index) {
     return std::u16string(text.begin(), text.end());
 }
 
-int PollingRateHz(int index) { return kHz[static_cast<size_t>(std::clamp(index, 0, kPollingRates - 1))]; }
+int PollingRateHz(int index) {
+    return kHz[static_cast<size_t>(std::clamp(index, 0, kPollingRates - 1))];
+}
 
 }  // namespace tarvex

@@ -109,4 +109,20 @@ std::span<const std::uint16_t> KnownSensorIds() {
     return kKnownIds;
 }
 
+// Each sensor's report code is the low byte of its id (0x3104 reports 0x04).
+std::optional<std::uint16_t> SensorIdOfCode(std::uint8_t code) {
+    for (const std::uint16_t id : kKnownIds) {
+        if (code != 0 && SensorCodeOfId(id) == code) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint8_t SensorCodeOfId(std::uint16_t sensorId) {
+    const bool known =
+        std::find(std::begin(kKnownIds), std::end(kKnownIds), sensorId) != std::end(kKnownIds);
+    return known ? static_cast<std::uint8_t>(sensorId & 0xFF) : 0;
+}
+
 }  // namespace tarvex

@@ -12,7 +12,7 @@ namespace tarvex {
 
 // One HID top-level collection of a device, as the platform reports it.
 struct HidInterfaceInfo {
-    std::string path;                 // what Open() takes
+    std::string path;  // what Open() takes
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::uint16_t versionNumber = 0;  // the device's release number
@@ -33,7 +33,7 @@ enum class HidReadResult {
 // An open HID interface. Closed when destroyed. A handle may be used by one thread for
 // feature reports and by another for input reads at the same time.
 class HidHandle {
-public:
+  public:
     virtual ~HidHandle() = default;
 
     // Sends a feature report; data[0] is the report id. False when the transfer failed.
@@ -54,7 +54,7 @@ using HidEventSink = std::function<void(HidDeviceEvent)>;
 // Where HID devices come from: the platform's HID stack, or the virtual mouse. The program
 // cannot tell them apart, so tests run every code path a real mouse takes.
 class HidBackend {
-public:
+  public:
     virtual ~HidBackend() = default;
 
     virtual std::vector<HidInterfaceInfo> Enumerate() = 0;
