@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/DeviceCommands.h"
+#include "cli/DeviceRig.h"
 #include "cli/MacroCommands.h"
 #include "cli/ProfileCommands.h"
 
@@ -50,10 +52,21 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
     GlobalOptions global;
     app.add_option("--data-dir", global.dataDir,
                    "Data folder holding config/ (default: the user's Tarvex data folder)");
+    CLI::Option* simulate =
+        app.add_option(
+               "--simulate", global.simulatedModes,
+               "Talk to the virtual mouse; its devices as a comma list of wired, receiver, ble "
+               "(default wired)")
+            ->expected(0, 1)
+            ->check(CheckSimulatedModes);
+    CLI::Option* virtualClock = app.add_flag("--virtual-clock", global.virtualClock,
+                                             "With --simulate: waits cost no real time");
+    virtualClock->needs(simulate);
     app.require_subcommand(1);
     app.fallthrough();
 
     CommandRun chosen;
+    InstallDeviceCommands(app, chosen);
     for (const CommandGroup& group : kGroups) {
         CLI::App* sub = app.add_subcommand(group.name, group.description);
         sub->require_subcommand(1);
@@ -81,6 +94,7 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
         streams.err << "tarvexctl: " << reason << " (see tarvexctl --help)\n";
         return kExitUsage;
     }
+    global.simulate = simulate->count() > 0;
     if (!chosen) {
         streams.err << "tarvexctl: no command given (see tarvexctl --help)\n";
         return kExitUsage;

@@ -23,7 +23,10 @@ struct Streams {
 
 // Options of the tool itself, given before the subcommand.
 struct GlobalOptions {
-    std::string dataDir;  // empty: the user's data folder
+    std::string dataDir;         // empty: the user's data folder
+    bool simulate = false;       // talk to the virtual mouse instead of real devices
+    std::string simulatedModes;  // its devices: a comma list of wired, receiver, ble
+    bool virtualClock = false;   // its waits cost no real time
 };
 
 // What a parsed subcommand runs, chosen while the command line is parsed.

@@ -1,0 +1,351 @@
+#include "cli/DeviceCommands.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/DeviceRig.h"
+#include "cli/ReportText.h"
+#include "device/DeviceConnection.h"
+#include "device/DeviceState.h"
+#include "device/InputReport.h"
+#include "device/MouseSession.h"
+#include "device/PollingRate.h"
+#include "device/SensorDpiTable.h"
+#include "input/MacroLibrary.h"
+#include "input/MacroLibraryFile.h"
+#include "sim/VirtualMouse.h"
+#include "storage/CStdioFileEx.h"
+#include "storage/DataFolder.h"
+#include "storage/LanguageTable.h"
+#include "storage/ProfileStore.h"
+#include "storage/Utf.h"
+
+namespace tarvex::cli {
+namespace {
+
+constexpr std::chrono::milliseconds kStatusReportWait{2000};
+constexpr std::chrono::milliseconds kListenPoll{100};
+constexpr std::chrono::milliseconds kSimulatedListenSpan{5000};
+constexpr int kPairingSeconds = 25;
+
+std::string Hex4(unsigned value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "0x%.4X", value);
+    return buffer;
+}
+
+// Opens the feature interfaces of every connected mode into a connection.
+void OpenFeatureHandles(DeviceRig& rig, DeviceConnection& connection) {
+    for (const ConnectionMode mode : kAllModes) {
+        const ModeInterfaces& m = rig.modes[static_cast<size_t>(mode)];
+        if (m.connected) {
+            connection.SetFeatureHandle(mode, rig.backend->Open(m.featurePath));
+        }
+    }
+}
+
+// Reads the next input report of a handle, waiting up to `timeout`.
+std::optional<std::vector<std::uint8_t>> NextReport(HidHandle& input,
+                                                    std::chrono::milliseconds timeout) {
+    std::vector<std::uint8_t> buffer(kInputReportBytes, 0xFF);
+    size_t length = 0;
+    if (input.ReadInput(buffer, length, timeout) != HidReadResult::Report) {
+        return std::nullopt;
+    }
+    buffer.resize(length);
+    return buffer;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int RunDevices(const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+    if (!rig) {
+        return kExitFailure;
+    }
+    for (const ConnectionMode mode : kAllModes) {
+        const ModeInterfaces& m = rig->modes[static_cast<size_t>(mode)];
+        streams.out << ModeName(mode) << ": ";
+        if (!m.connected) {
+            streams.out << "not connected\n";
+            continue;
+        }
+        streams.out << "connected, feature " << m.featurePath << ", input "
+                    << (m.inputPath.empty() ? "(none)" : m.inputPath) << ", version "
+                    << Hex4(m.versionNumber) << '\n';
+    }
+    for (const HidInterfaceInfo& info : rig->backend->Enumerate()) {
+        if (info.vendorId != kMouseVendorId || !ModeOfProduct(info.productId)) {
+            continue;
+        }
+        streams.out << "  " << info.path << ": " << Hex4(info.vendorId) << ':'
+                    << Hex4(info.productId) << ", usage page " << Hex4(info.usagePage)
+                    << ", input report " << info.inputReportLength << " bytes\n";
+    }
+    return kExitOk;
+}
+
+int RunStatus(const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+    if (!rig) {
+        return kExitFailure;
+    }
+    const ConnectionMode mode = *rig->CommandMode();
+    const ModeInterfaces& m = rig->modes[static_cast<size_t>(mode)];
+    std::unique_ptr<HidHandle> input =
+        m.inputPath.empty() ? nullptr : rig->backend->Open(m.inputPath);
+    DeviceConnection connection(*rig->clock);
+    OpenFeatureHandles(*rig, connection);
+    const std::optional<bool> online = connection.QueryStatus();
+
+    streams.out << "connection: " << ModeName(mode) << '\n';
+    streams.out << "mouse online: "
+                << (online ? (*online ? "yes" : "no") : "unknown (no status reply)") << '\n';
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        input ? NextReport(*input, kStatusReportWait) : std::nullopt;
+    if (!bytes || bytes->size() < 11 || (*bytes)[0] != kReportInput) {
+        streams.out << "live state: no input report within 2 s\n";
+        return kExitOk;
+    }
+    InputReport r;
+    std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof r),
+                reinterpret_cast<std::uint8_t*>(&r));
+    const int charging = r.charging == 1 ? 1 : r.charging == 2 ? 2 : 0;
+    streams.out << "battery: " << (charging == 2 ? 100 : r.battery) << "% "
+                << (charging == 1   ? "charging"
+                    : charging == 2 ? "full"
+                                    : "not charging")
+                << '\n';
+    const std::optional<std::uint16_t> sensor = SensorIdOfCode(r.sensorCode);
+    streams.out << "sensor: " << (sensor ? Hex4(*sensor) : "unknown") << '\n';
+    streams.out << "DPI level: " << static_cast<int>(r.dpiLevel) << '\n';
+    const int rateClass = mode == ConnectionMode::Wired ? r.rateClass : 8;
+    streams.out << "polling rate: " << PollingRateHz(PollingRateIndex(r.rateCode, rateClass))
+                << " Hz\n";
+    return kExitOk;
+}
+
+struct ApplyOptions {
+    std::string dataDir;
+    std::string file;
+};
+
+int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& streams) {
+    const std::u16string folder =
+        options.dataDir.empty()
+            ? (global.dataDir.empty() ? DefaultDataFolder()
+                                      : WithTrailingSeparator(FromUtf8(global.dataDir)))
+            : WithTrailingSeparator(FromUtf8(options.dataDir));
+    LanguageTable language;
+    LoadLanguage(folder, 1.0f, language);
+    // Nothing of the data folder is written: the store only holds the profile in memory.
+    ProfileStore store(folder, language);
+    store.ResetAppSettings();
+    std::u16string sensorSource = u"default";
+    {
+        CStdioFileEx settingsFile;
+        AppSettings settings;
+        if (settingsFile.Open(AppSettings::FilePath(folder), CStdioFileEx::Mode::Read) &&
+            settings.ReadFrom(settingsFile)) {
+            store.settings() = settings;
+            sensorSource = AppSettings::FilePath(folder);
+        }
+    }
+    store.settings().SetDecimal(AppSettings::kCurrentProfile, 0);
+    store.SetSensorId(static_cast<std::uint16_t>(store.settings().HexValue(AppSettings::kSensor)));
+    const ParseResult parsed = ParseProfileFile(FromUtf8(options.file), store.profile(0));
+    if (!parsed) {
+        return Fail(streams, options.file + ": " + parsed.Message());
+    }
+    MacroLibrary library;
+    LoadLibrary(MacroLibrary::FilePath(folder), library);
+    library.libraryChanged = true;  // the buttons take their macros from this library
+    SensorDpiTable table;
+    if (!BuildSensorDpiTable(store.sensorId(), table)) {
+        return Fail(streams, "sensor " + Hex4(store.sensorId()) + " has no DPI table");
+    }
+
+    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+    if (!rig) {
+        return kExitFailure;
+    }
+    DeviceConnection connection(*rig->clock);
+    OpenFeatureHandles(*rig, connection);
+    DeviceState state;
+    state.connected = {rig->modes[0].connected, rig->modes[1].connected, rig->modes[2].connected};
+    MouseSession session(connection, state, store, library, language, table);
+    session.QueryStatus();
+    session.ForgetBaseline();
+    session.SetAllWritePending();
+    const MouseSession::WriteResult result = session.WriteProfileToDevice();
+    if (result.noDevice) {
+        return Fail(streams, "the mouse cannot be reached (it is offline through the receiver)");
+    }
+    streams.out << "wrote " << options.file << " to the mouse (" << ModeName(*rig->CommandMode())
+                << ", sensor " << Hex4(store.sensorId()) << " from " << ToUtf8(sensorSource)
+                << "): " << connection.framesSent() << " frames\n";
+    return kExitOk;
+}
+
+int RunReset(const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+    if (!rig) {
+        return kExitFailure;
+    }
+    DeviceConnection connection(*rig->clock);
+    OpenFeatureHandles(*rig, connection);
+    constexpr std::uint8_t kResetAll[] = {0xFF};
+    connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll);
+    streams.out << "factory reset sent to the mouse (" << ModeName(*rig->CommandMode()) << ")\n";
+    return kExitOk;
+}
+
+int RunPair(const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+    if (!rig) {
+        return kExitFailure;
+    }
+    const ModeInterfaces& receiver = rig->modes[static_cast<size_t>(ConnectionMode::Receiver)];
+    if (!receiver.connected) {
+        return Fail(streams, "no 2.4 GHz receiver found");
+    }
+    std::unique_ptr<HidHandle> input =
+        receiver.inputPath.empty() ? nullptr : rig->backend->Open(receiver.inputPath);
+    DeviceConnection connection(*rig->clock);
+    connection.SetFeatureHandle(ConnectionMode::Receiver, rig->backend->Open(receiver.featurePath));
+    connection.SendPairingRequest();
+    streams.out << "pairing request sent; waiting up to " << kPairingSeconds
+                << " s for the mouse\n";
+    // Like the pairing dialog: once a second, is the mouse online through the receiver? Its
+    // reports in between say so.
+    bool online = false;
+    const auto start = rig->clock->Now();
+    for (int second = 1; second <= kPairingSeconds; ++second) {
+        const auto tick = start + std::chrono::seconds(second);
+        while (input) {
+            const auto now = rig->clock->Now();
+            if (now >= tick) {
+                break;
+            }
+            const auto report = NextReport(
+                *input, std::chrono::duration_cast<std::chrono::milliseconds>(tick - now));
+            if (report && report->size() > 1 && (*report)[0] == kReportInput) {
+                online = (*report)[1] != 0;
+            }
+        }
+        if (!input) {
+            rig->clock->SleepFor(std::chrono::seconds(1));
+            online = connection.QueryStatus().value_or(false);
+        }
+        if (online) {
+            streams.out << "paired: the mouse is online through the receiver (after " << second
+                        << " s)\n";
+            return kExitOk;
+        }
+    }
+    return Fail(streams, "the mouse did not come online through the receiver within 25 s");
+}
+
+struct ListenOptions {
+    int count = 0;
+};
+
+int RunListen(const ListenOptions& options, const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+    if (!rig) {
+        return kExitFailure;
+    }
+    struct Source {
+        ConnectionMode mode;
+        std::unique_ptr<HidHandle> handle;
+    };
+    std::vector<Source> sources;
+    for (const ConnectionMode mode : kAllModes) {
+        const ModeInterfaces& m = rig->modes[static_cast<size_t>(mode)];
+        if (m.connected && !m.inputPath.empty()) {
+            if (auto handle = rig->backend->Open(m.inputPath)) {
+                sources.push_back({mode, std::move(handle)});
+            }
+        }
+    }
+    if (rig->mouse) {
+        rig->mouse->ScheduleDemoEvents();
+    }
+    const auto start = rig->clock->Now();
+    int printed = 0;
+    while (!sources.empty() && (options.count == 0 || printed < options.count)) {
+        // Without a count the virtual mouse's demonstration bounds the run; a real mouse is
+        // listened to until it goes away.
+        if (rig->mouse && options.count == 0 && rig->clock->Now() - start >= kSimulatedListenSpan) {
+            break;
+        }
+        for (auto it = sources.begin(); it != sources.end();) {
+            std::vector<std::uint8_t> buffer(kInputReportBytes, 0xFF);
+            size_t length = 0;
+            const HidReadResult read = it->handle->ReadInput(buffer, length, kListenPoll);
+            if (read == HidReadResult::Gone) {
+                streams.out << ModeName(it->mode) << ": gone\n";
+                it = sources.erase(it);
+                continue;
+            }
+            if (read == HidReadResult::Report && (options.count == 0 || printed < options.count)) {
+                streams.out << DescribeInputReport(it->mode, std::span(buffer.data(), length))
+                            << '\n';
+                ++printed;
+            }
+            ++it;
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+void InstallDeviceCommands(CLI::App& app, CommandRun& chosen) {
+    const auto plain = [&chosen](CLI::App* command, int (*run)(const GlobalOptions&, Streams&)) {
+        command->callback([run, &chosen] { chosen = run; });
+    };
+    plain(app.add_subcommand("devices", "List the connection modes found and their interfaces"),
+          RunDevices);
+    plain(app.add_subcommand(
+              "status",
+              "Show whether the mouse answers, its battery, sensor, DPI level and polling rate"),
+          RunStatus);
+
+    auto applyOptions = std::make_shared<ApplyOptions>();
+    CLI::App* apply = app.add_subcommand(
+        "apply",
+        "Write a profile file to the mouse: every command, with its macros from a library");
+    apply->add_option("--data-dir", applyOptions->dataDir,
+                      "Data folder whose macro library and settings are used (read only)");
+    apply->add_option("FILE", applyOptions->file, "Profile file")->required();
+    apply->callback([applyOptions, &chosen] {
+        chosen = [applyOptions](const GlobalOptions& global, Streams& streams) {
+            return RunApply(*applyOptions, global, streams);
+        };
+    });
+
+    auto confirmed = std::make_shared<bool>(false);
+    CLI::App* reset = app.add_subcommand("reset", "Restore the mouse's factory settings");
+    reset->add_flag("--yes", *confirmed, "Confirm the reset")->required();
+    reset->callback([confirmed, &chosen] { chosen = RunReset; });
+
+    plain(app.add_subcommand("pair", "Put the receiver into pairing mode and wait for the mouse"),
+          RunPair);
+
+    auto listenOptions = std::make_shared<ListenOptions>();
+    CLI::App* listen = app.add_subcommand(
+        "listen",
+        "Print the mouse's input reports, decoded (with --simulate: a short demonstration)");
+    listen->add_option("--count", listenOptions->count, "Stop after this many reports")
+        ->check(CLI::PositiveNumber);
+    listen->callback([listenOptions, &chosen] {
+        chosen = [listenOptions](const GlobalOptions& global, Streams& streams) {
+            return RunListen(*listenOptions, global, streams);
+        };
+    });
+}
+
+}  // namespace tarvex::cli
