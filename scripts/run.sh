@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up and shows the program at work. Until the window exists, this is
-# tarvexctl: it writes the default profile of slot 0 into a demo data folder and prints it,
-# then shows a small macro library with the streams its macros become on the mouse.
+# Sets everything up and shows the program at work on the virtual mouse. Until the window
+# exists, this is tarvexctl: it writes the default profile of slot 0 into a demo data folder,
+# shows a small macro library with the streams its macros become, then talks to the virtual
+# mouse (cable and receiver): its devices, its status, the profile written to it (every frame
+# lands in a trace file), and the reports it sends when its buttons are used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +23,17 @@ echo "== tarvexctl profile show $demo/profile0.psf"
 build/bin/tarvexctl profile show "$demo/profile0.psf"
 echo "== tarvexctl macros show build/bin/samples/Demo.mlf"
 build/bin/tarvexctl macros show build/bin/samples/Demo.mlf
+
+sim=(build/bin/tarvexctl --simulate=wired,receiver --virtual-clock)
+trace="$demo/trace.jsonl"
+rm -f "$trace"
+echo "== tarvexctl --simulate=wired,receiver --virtual-clock devices"
+"${sim[@]}" devices
+echo "== ... status"
+"${sim[@]}" status
+echo "== ... apply $demo/profile0.psf"
+TARVEX_SIM_TRACE="$trace" "${sim[@]}" --data-dir "$demo" apply "$demo/profile0.psf"
+echo "== the first transfers on the wire ($trace)"
+head -n 4 "$trace"
+echo "== ... listen (the virtual mouse's demonstration)"
+"${sim[@]}" listen
