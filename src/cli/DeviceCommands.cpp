@@ -1,6 +1,8 @@
 #include "cli/DeviceCommands.h"
 
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -112,6 +114,11 @@ int RunStatus(const GlobalOptions& global, Streams& streams) {
     InputReport r;
     std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof r),
                 reinterpret_cast<std::uint8_t*>(&r));
+    if (mode == ConnectionMode::Receiver && r.online == 0) {
+        // The receiver's report says nothing more while the mouse is out of its reach.
+        streams.out << "live state: the mouse is offline through the receiver\n";
+        return kExitOk;
+    }
     const int charging = r.charging == 1 ? 1 : r.charging == 2 ? 2 : 0;
     streams.out << "battery: " << (charging == 2 ? 100 : r.battery) << "% "
                 << (charging == 1   ? "charging"
@@ -160,7 +167,13 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
         return Fail(streams, options.file + ": " + parsed.Message());
     }
     MacroLibrary library;
-    LoadLibrary(MacroLibrary::FilePath(folder), library);
+    const std::u16string libraryPath = MacroLibrary::FilePath(folder);
+    if (const ParseResult loaded = LoadLibrary(libraryPath, library);
+        !loaded && std::filesystem::exists(ToPath(libraryPath))) {
+        // Macros the damaged part held will be missing; say so, but write what there is.
+        streams.err << "tarvexctl: warning: " << ToUtf8(libraryPath) << ": " << loaded.Message()
+                    << "; the macros after it are missing\n";
+    }
     library.libraryChanged = true;  // the buttons take their macros from this library
     SensorDpiTable table;
     if (!BuildSensorDpiTable(store.sensorId(), table)) {
@@ -179,9 +192,19 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
     session.QueryStatus();
     session.ForgetBaseline();
     session.SetAllWritePending();
+    std::array<bool, ProfileImage::kKeyCount> wasMacro{};
+    for (size_t k = 0; k < wasMacro.size(); ++k) {
+        wasMacro[k] = store.profile(0).keys[k].value.Is(FunctionClass::MacroFunction);
+    }
     const MouseSession::WriteResult result = session.WriteProfileToDevice();
     if (result.noDevice) {
         return Fail(streams, "the mouse cannot be reached (it is offline through the receiver)");
+    }
+    for (size_t k = 0; k < wasMacro.size(); ++k) {
+        if (wasMacro[k] && !store.profile(0).keys[k].value.Is(FunctionClass::MacroFunction)) {
+            streams.err << "tarvexctl: warning: button " << k
+                        << " names a macro the library does not hold; it was sent as disabled\n";
+        }
     }
     streams.out << "wrote " << options.file << " to the mouse (" << ModeName(*rig->CommandMode())
                 << ", sensor " << Hex4(store.sensorId()) << " from " << ToUtf8(sensorSource)
@@ -251,6 +274,18 @@ int RunPair(const GlobalOptions& global, Streams& streams) {
 struct ListenOptions {
     int count = 0;
 };
+
+// The value of --count: a whole number of reports, at least one. (The parser's own "positive
+// number" check would call 0 out of a range starting at 0 and print the largest double.)
+std::string CheckCount(const std::string& text) {
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < 1) {
+        return "expected a whole number of 1 or more, got \"" + text + "\"";
+    }
+    return {};
+}
 
 int RunListen(const ListenOptions& options, const GlobalOptions& global, Streams& streams) {
     std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
@@ -340,7 +375,7 @@ void InstallDeviceCommands(CLI::App& app, CommandRun& chosen) {
         "listen",
         "Print the mouse's input reports, decoded (with --simulate: a short demonstration)");
     listen->add_option("--count", listenOptions->count, "Stop after this many reports")
-        ->check(CLI::PositiveNumber);
+        ->check(CheckCount);
     listen->callback([listenOptions, &chosen] {
         chosen = [listenOptions](const GlobalOptions& global, Streams& streams) {
             return RunListen(*listenOptions, global, streams);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/CliTestSupport.h"
 #include "input/MacroLibrary.h"
 #include "input/MacroLibraryFile.h"
 #include "model/ProfileDefaults.h"
@@ -26,80 +27,19 @@ namespace tarvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BeginsWith;
+using test::ExpectOneErrorLine;
+using test::HasText;
+using test::InstallLanguageFiles;
+using test::Lines;
+using test::PathIn;
 using test::ReadBytes;
+using test::Result;
+using test::Snapshot;
+using test::Tarvexctl;
 using test::TempDir;
 using test::Utf16File;
 using test::WriteBytes;
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-Result Tarvexctl(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Result result;
-    result.code = cli::RunTarvexctl(args, {out, err});
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-::testing::AssertionResult HasText(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << part << "\" not in: " << text;
-}
-
-::testing::AssertionResult BeginsWith(const std::string& text, const std::string& start) {
-    if (text.compare(0, start.size(), start) == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "does not begin with \"" << start << "\": " << text;
-}
-
-// A failure or usage error is one line on stderr, prefixed with the program name.
-void ExpectOneErrorLine(const Result& result) {
-    EXPECT_TRUE(BeginsWith(result.err, "tarvexctl: "));
-    ASSERT_FALSE(result.err.empty());
-    EXPECT_EQ(result.err.back(), '\n');
-    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
-}
-
-// Every file under `folder` with its bytes, to show that a command wrote nothing.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        files[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
-    }
-    return files;
-}
-
-// The data folder's config/ with the shipped language files; they select English.
-void InstallLanguageFiles(const TempDir& dir) {
-    const fs::path config = dir.path() / "config";
-    fs::create_directories(config);
-    for (const char* name : {"LanSetting.ini", "Lan_EN.txt", "Lan.txt"}) {
-        fs::copy_file(fs::path(TARVEX_LANGUAGE_DIR) / name, config / name);
-    }
-}
-
-std::string PathIn(const TempDir& dir, const std::string& name) {
-    return (dir.path() / name).string();
-}
 
 // A profile with some of everything the show command prints: a name outside ASCII holding
 // "=", a macro with two actions, and a key whose unused action slots hold data.

@@ -1,0 +1,742 @@
+// tarvexctl's device commands against the virtual mouse. Every run simulates the mouse on a
+// virtual clock, so no real device is touched and no real time passes; the trace file the
+// virtual mouse writes shows what went over the wire.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/CliTestSupport.h"
+#include "cli/Tarvexctl.h"
+#include "input/FunctionCode.h"
+#include "input/MacroLibrary.h"
+#include "input/MacroLibraryFile.h"
+#include "model/ProfileDefaults.h"
+#include "model/ProfileImage.h"
+#include "storage/AppSettings.h"
+#include "storage/LanguageTable.h"
+#include "storage/ProfileFile.h"
+#include "storage/Utf.h"
+
+namespace tarvex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BeginsWith;
+using test::ExpectOneErrorLine;
+using test::HasText;
+using test::InstallLanguageFiles;
+using test::Lines;
+using test::PathIn;
+using test::ReadBytes;
+using test::Result;
+using test::Snapshot;
+using test::Tarvexctl;
+using test::TempDir;
+using test::Utf16File;
+using test::WriteBytes;
+
+// The options every run starts with: the virtual mouse with the given devices, virtual time.
+std::vector<std::string> Simulated(const std::string& modes, std::vector<std::string> rest) {
+    std::vector<std::string> args = {modes.empty() ? "--simulate" : "--simulate=" + modes,
+                                     "--virtual-clock"};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+}
+
+// Points the virtual mouse's trace at a file for as long as the object lives.
+class TraceVariable {
+  public:
+    explicit TraceVariable(const fs::path& file) { Set(file.string()); }
+    ~TraceVariable() { Unset(); }
+    TraceVariable(const TraceVariable&) = delete;
+    TraceVariable& operator=(const TraceVariable&) = delete;
+
+  private:
+    static constexpr const char* kName = "TARVEX_SIM_TRACE";
+#ifdef _WIN32
+    static void Set(const std::string& value) {
+        _putenv_s(kName, value.c_str());
+    }
+    static void Unset() {
+        _putenv_s(kName, "");
+    }
+#else
+    static void Set(const std::string& value) {
+        setenv(kName, value.c_str(), 1);
+    }
+    static void Unset() {
+        unsetenv(kName);
+    }
+#endif
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Hex(const Bytes& bytes) {
+    std::string text;
+    char digits[4];
+    for (const std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%.2X", b);
+        text += text.empty() ? "" : " ";
+        text += digits;
+    }
+    return text;
+}
+
+// `bytes` followed by zeros up to `length`.
+Bytes Padded(Bytes bytes, size_t length) {
+    bytes.resize(length, 0);
+    return bytes;
+}
+
+std::optional<Bytes> FromHex(const std::string& text) {
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    Bytes bytes;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const std::string pair = text.substr(i, 2);
+        if (pair.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
+    }
+    return bytes;
+}
+
+struct TraceEntry {
+    long long t = 0;
+    std::string dev;
+    std::string op;
+    Bytes data;
+};
+
+// The transfers of a trace file (none when there is no file). Outside tools read these lines,
+// so each must be exactly {"t": <ms>, "dev": "<mode>", "op": "<op>", "data": "<hex>"}: these
+// keys in this order, one space after each colon and comma.
+std::vector<TraceEntry> ReadTrace(const fs::path& file) {
+    std::vector<TraceEntry> entries;
+    for (const std::string& line : Lines(ReadBytes(file))) {
+        SCOPED_TRACE(line);
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object() || j.size() != 4 || !j.contains("t") || !j["t"].is_number_integer() ||
+            !j.contains("dev") || !j["dev"].is_string() || !j.contains("op") ||
+            !j["op"].is_string() || !j.contains("data") || !j["data"].is_string()) {
+            ADD_FAILURE() << "not a trace line";
+            continue;
+        }
+        TraceEntry entry;
+        entry.t = j["t"].get<long long>();
+        entry.dev = j["dev"].get<std::string>();
+        entry.op = j["op"].get<std::string>();
+        const std::string hex = j["data"].get<std::string>();
+        EXPECT_EQ(line, "{\"t\": " + std::to_string(entry.t) + ", \"dev\": \"" + entry.dev +
+                            "\", \"op\": \"" + entry.op + "\", \"data\": \"" + hex + "\"}");
+        EXPECT_TRUE(entry.dev == "wired" || entry.dev == "receiver" || entry.dev == "ble");
+        EXPECT_TRUE(entry.op == "set_feature" || entry.op == "get_feature" || entry.op == "input");
+        const std::optional<Bytes> data = FromHex(hex);
+        EXPECT_TRUE(data.has_value()) << "data is not hex";
+        entry.data = data.value_or(Bytes{});
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<TraceEntry> Sets(const std::vector<TraceEntry>& entries) {
+    std::vector<TraceEntry> sets;
+    for (const TraceEntry& e : entries) {
+        if (e.op == "set_feature") {
+            sets.push_back(e);
+        }
+    }
+    return sets;
+}
+
+// Byte `i` of each frame.
+std::vector<int> Column(const std::vector<TraceEntry>& frames, size_t i) {
+    std::vector<int> column;
+    for (const TraceEntry& f : frames) {
+        column.push_back(i < f.data.size() ? f.data[i] : -1);
+    }
+    return column;
+}
+
+// Every command frame is whole (32 bytes, the lighting command 33 with a zero last byte),
+// carries its checksum, and is followed by the read of its acknowledgement from the same
+// device 60 ms later (120 ms for a macro chunk), which the mouse accepted.
+void ExpectFramesSealedAndAcknowledged(const std::vector<TraceEntry>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TraceEntry& set = entries[i];
+        if (set.op != "set_feature" || set.data.empty() || set.data[0] != 0x06) {
+            continue;
+        }
+        SCOPED_TRACE("frame " + Hex(set.data));
+        const bool lighting = set.data.size() > 1 && set.data[1] == 0x06;
+        ASSERT_EQ(set.data.size(), lighting ? 33u : 32u);
+        if (lighting) {
+            EXPECT_EQ(set.data[32], 0);
+        }
+        unsigned sum = 0;
+        for (size_t b = 0; b < 32; ++b) {
+            sum += b == 4 ? 0 : set.data[b];
+        }
+        EXPECT_EQ(set.data[4], sum & 0xFF) << "checksum";
+
+        ASSERT_LT(i + 1, entries.size()) << "no acknowledgement read";
+        const TraceEntry& ack = entries[i + 1];
+        EXPECT_EQ(ack.op, "get_feature");
+        EXPECT_EQ(ack.dev, set.dev);
+        EXPECT_EQ(ack.t, set.t + (set.data[1] == 0x10 ? 120 : 60));
+        ASSERT_GE(ack.data.size(), 2u);
+        EXPECT_EQ(ack.data[0], 0x06);
+        EXPECT_NE(ack.data[1], 0) << "not accepted";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// devices
+
+TEST(TarvexctlDevices, ListsEachModeWithItsInterfacesAndVersion) {
+    struct Case {
+        const char* modes;
+        std::vector<std::string> modeLines;
+        std::vector<std::string> interfaces;  // the start of each interface line, in order
+    };
+    const Case cases[] = {
+        {"",
+         {"wired: connected, feature sim/wired/feature, input sim/wired/input, version 0x0110",
+          "receiver: not connected", "ble: not connected"},
+         {"  sim/wired/input: ", "  sim/wired/feature: ", "  sim/wired/keyboard: "}},
+        {"wired,receiver,ble",
+         {"wired: connected, feature sim/wired/feature, input sim/wired/input, version 0x0110",
+          "receiver: connected, feature sim/receiver/feature, input sim/receiver/input, "
+          "version 0x0100",
+          "ble: connected, feature sim/ble/feature, input sim/ble/input, version 0x0100"},
+         {"  sim/wired/input: ", "  sim/wired/feature: ", "  sim/wired/keyboard: ",
+          "  sim/receiver/input: ", "  sim/receiver/feature: ", "  sim/receiver/keyboard: ",
+          "  sim/ble/input: ", "  sim/ble/feature: ", "  sim/ble/keyboard: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        const Result result = Tarvexctl(Simulated(c.modes, {"devices"}));
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 3 + c.interfaces.size()) << result.out;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), c.modeLines);
+        for (size_t i = 0; i < c.interfaces.size(); ++i) {
+            EXPECT_TRUE(BeginsWith(lines[3 + i], c.interfaces[i]));
+            EXPECT_TRUE(HasText(lines[3 + i], ", usage page 0x"));
+        }
+    }
+}
+
+TEST(TarvexctlDevices, WithoutSimulationNoMouseIsFound) {
+    const Result result = Tarvexctl({"devices"});
+    EXPECT_EQ(result.code, cli::kExitFailure);
+    EXPECT_EQ(result.out, "");
+    ExpectOneErrorLine(result);
+    EXPECT_TRUE(HasText(result.err, "no mouse found"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// status
+
+TEST(TarvexctlStatus, ShowsTheLiveStateOfTheCommandDevice) {
+    struct Case {
+        const char* modes;
+        const char* connection;  // the device commands go to
+    };
+    const Case cases[] = {
+        {"", "wired"},
+        {"receiver", "receiver"},
+        {"ble", "ble"},
+        {"receiver,wired", "wired"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        TempDir dir;
+        const fs::path trace = dir.path() / "trace.jsonl";
+        Result result;
+        {
+            TraceVariable variable(trace);
+            result = Tarvexctl(Simulated(c.modes, {"status"}));
+        }
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> expected = {
+            std::string("connection: ") + c.connection,
+            "mouse online: yes",
+            "battery: 100% not charging",
+            "sensor: 0x3220",
+            "DPI level: 2",
+            "polling rate: 1000 Hz",
+        };
+        EXPECT_EQ(Lines(result.out), expected);
+
+        // Asking for the status changes nothing on the mouse: only reads, the status report
+        // first, on the device the commands go to.
+        const std::vector<TraceEntry> entries = ReadTrace(trace);
+        ASSERT_FALSE(entries.empty());
+        EXPECT_TRUE(Sets(entries).empty());
+        EXPECT_EQ(entries[0].op, "get_feature");
+        EXPECT_EQ(entries[0].dev, c.connection);
+        ASSERT_FALSE(entries[0].data.empty());
+        EXPECT_EQ(entries[0].data[0], 0x05);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// apply
+
+// The commands of a whole profile write in the order they go: buttons (two packets, the
+// tenth button in the second), DPI levels (X codes, then Y codes), DPI colours, polling rate,
+// lift height, debounce, lighting, power options, sensor options.
+const std::vector<int> kProfileCommands = {0x01, 0x01, 0x02, 0x02, 0x03, 0x04,
+                                           0x05, 0x09, 0x06, 0x07, 0x08};
+const std::vector<int> kProfilePacketFields = {0x02, 0x12, 0x02, 0x12, 0x01, 0x01,
+                                               0x01, 0x01, 0x01, 0x01, 0x01};
+
+TEST(TarvexctlApply, NewProfileGoesAsElevenAcknowledgedFrames) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    InstallLanguageFiles(data);
+    const std::string profile = PathIn(dir, "new.psf");
+    ASSERT_EQ(
+        Tarvexctl({"--data-dir", data.string(), "profile", "new", "--slot", "0", "-o", profile})
+            .code,
+        cli::kExitOk);
+    const auto before = Snapshot(data);
+    const fs::path trace = dir.path() / "trace.jsonl";
+
+    Result result;
+    {
+        TraceVariable variable(trace);
+        result = Tarvexctl(Simulated("", {"apply", "--data-dir", data.string(), profile}));
+    }
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "wrote " + profile +
+                              " to the mouse (wired, sensor 0x3220 from default): 11 frames\n");
+    EXPECT_EQ(Snapshot(data), before);
+
+    const std::vector<TraceEntry> entries = ReadTrace(trace);
+    for (const TraceEntry& e : entries) {
+        EXPECT_EQ(e.dev, "wired");
+    }
+    ExpectFramesSealedAndAcknowledged(entries);
+    const std::vector<TraceEntry> frames = Sets(entries);
+    EXPECT_EQ(Column(frames, 0), std::vector<int>(11, 0x06));
+    EXPECT_EQ(Column(frames, 1), kProfileCommands);
+    EXPECT_EQ(Column(frames, 2), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(Column(frames, 3), kProfilePacketFields);
+    // The buttons' first packet: left click, right click, ...
+    ASSERT_FALSE(frames.empty());
+    ASSERT_GE(frames[0].data.size(), 11u);
+    EXPECT_EQ(Hex(Bytes(frames[0].data.begin(), frames[0].data.begin() + 11)),
+              Hex({0x06, 0x01, 0x01, 0x02, frames[0].data[4], 0x10, 0x01, 0x00, 0x10, 0x02, 0x00}));
+}
+
+// A library with a macro "tap" at the top (A pressed, 50 ms, A released) and, in a folder, a
+// macro "typing" of nine key actions without delays, which needs 27 stream bytes.
+struct SampleLibrary {
+    MacroLibrary library;
+    std::uint32_t tap = 0;
+    std::uint32_t typing = 0;
+};
+
+SampleLibrary MakeLibrary() {
+    SampleLibrary sample;
+    MacroLibrary& library = sample.library;
+    library.nextIdentity = 40;
+    Macro& tap = *library.ItemAt(library.CreateMacro(0, 0, 0, u"tap"))->macro;
+    for (const MacroAction& a :
+         {MacroAction::Key('A', false), MacroAction::Delay(50), MacroAction::Key('A', true)}) {
+        tap.InsertAction(tap.MacroActionNum, a);
+    }
+    tap.MacroCommandActionNum = 2;
+    sample.tap = tap.MacroKeyIndex;
+
+    const MacroLocation folder = library.CreateFolder(0, 0, 0, u"Games");
+    Macro& typing = *library.ItemAt(library.CreateMacro(1, folder.index0, 0, u"typing"))->macro;
+    for (const char key : {'A', 'B', 'C', 'D'}) {
+        typing.InsertAction(typing.MacroActionNum, MacroAction::Key(key, false));
+        typing.InsertAction(typing.MacroActionNum, MacroAction::Key(key, true));
+    }
+    typing.InsertAction(typing.MacroActionNum, MacroAction::Key('E', false));
+    typing.MacroCommandActionNum = 9;
+    typing.MacroKeyLoopType = 4;
+    sample.typing = typing.MacroKeyIndex;
+    return sample;
+}
+
+TEST(TarvexctlApply, MacroButtonsTakeTheirMacrosFromTheDataFolderLibrary) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    InstallLanguageFiles(data);
+    const std::u16string folder = FromUtf8(data.string() + "/");
+    AppSettings settings;
+    settings.Reset(folder);
+    settings.SetHexSetting(AppSettings::kSensor, 0x3335);
+    ASSERT_TRUE(settings.Write(folder));
+    const SampleLibrary sample = MakeLibrary();
+    ASSERT_NE(sample.tap, sample.typing);
+    ASSERT_TRUE(SaveLibrary(sample.library, MacroLibrary::FilePath(folder), MacroLocation{}));
+
+    // Buttons 5 and 6 name the macros; their own copies stay empty, so whatever reaches the
+    // mouse came from the library.
+    LanguageTable language;
+    ProfileImage image;
+    ResetProfileToDefaults(image, 0, language, 0x3335);
+    image.keys[5].value = FunctionCode{{0x90, 0x00, 0x00}};
+    image.keys[5].MacroKeyIndex = sample.tap;
+    image.keys[6].value = FunctionCode{{0x90, 0x00, 0x00}};
+    image.keys[6].MacroKeyIndex = sample.typing;
+    const std::string profile = PathIn(dir, "macros.psf");
+    ASSERT_TRUE(WriteProfileFile(image, FromUtf8(profile)));
+    const auto before = Snapshot(data);
+
+    // The data folder may be given to the command or to the tool.
+    const std::vector<std::vector<std::string>> commandLines = {
+        Simulated("", {"apply", "--data-dir", data.string(), profile}),
+        {"--data-dir", data.string(), "--simulate", "--virtual-clock", "apply", profile},
+    };
+    for (size_t run = 0; run < commandLines.size(); ++run) {
+        SCOPED_TRACE(run);
+        const fs::path trace = dir.path() / ("trace" + std::to_string(run) + ".jsonl");
+        Result result;
+        {
+            TraceVariable variable(trace);
+            result = Tarvexctl(commandLines[run]);
+        }
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(HasText(result.out, "(wired, sensor 0x3335 from "));
+        EXPECT_TRUE(HasText(result.out, "config.ini): 15 frames\n"));
+        EXPECT_EQ(Snapshot(data), before);
+
+        const std::vector<TraceEntry> entries = ReadTrace(trace);
+        ExpectFramesSealedAndAcknowledged(entries);
+        const std::vector<TraceEntry> frames = Sets(entries);
+        std::vector<int> commands = kProfileCommands;
+        commands.insert(commands.end(), {0x11, 0x10, 0x10, 0x10});
+        ASSERT_EQ(Column(frames, 1), commands);
+        std::vector<int> fields = kProfilePacketFields;
+        fields.insert(fields.end(), {0x01, 0x01, 0x02, 0x12});
+        EXPECT_EQ(Column(frames, 3), fields);
+
+        // Buttons 5 and 6 as the mouse plays them: macro slot 1 with loop type 2 and one
+        // round, macro slot 2 with loop type 4 (no count).
+        EXPECT_EQ(Hex(Bytes(frames[0].data.begin() + 20, frames[0].data.begin() + 26)),
+                  "90 21 01 90 42 00");
+        // Every macro slot is cleared, 10 ms pass, then the streams go slot by slot.
+        EXPECT_EQ(Hex(Bytes(frames[11].data.begin() + 5, frames[11].data.end())),
+                  Hex(Padded({0xFF}, 27)));
+        EXPECT_EQ(frames[12].t, frames[11].t + 60 + 10);
+        const auto payload = [&](size_t frame) {
+            return Hex(Bytes(frames[frame].data.begin() + 5, frames[frame].data.end()));
+        };
+        EXPECT_EQ(payload(12), Hex(Padded({7, 1, 0x30, 0x32, 0x04, 0xB0, 0x00, 0x04}, 27)));
+        const Bytes typing = {0x30, 0x00, 0x04, 0xB0, 0x00, 0x04, 0x30, 0x00, 0x05,
+                              0xB0, 0x00, 0x05, 0x30, 0x00, 0x06, 0xB0, 0x00, 0x06,
+                              0x30, 0x00, 0x07, 0xB0, 0x00, 0x07, 0x30, 0x00, 0x08};
+        Bytes first = {26, 2};
+        first.insert(first.end(), typing.begin(), typing.begin() + 25);
+        EXPECT_EQ(payload(13), Hex(first));
+        EXPECT_EQ(payload(14), Hex(Padded({3, 2, 0x00, 0x08}, 27)));
+    }
+}
+
+TEST(TarvexctlApply, WarnsAboutMacrosItCannotFind) {
+    // A damaged library keeps the macros before the damage; a button whose macro is gone is
+    // sent as disabled. Both are said on stderr, and the write still goes out.
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    InstallLanguageFiles(data);
+    const std::u16string folder = FromUtf8(data.string() + "/");
+    const SampleLibrary sample = MakeLibrary();
+    ASSERT_TRUE(SaveLibrary(sample.library, MacroLibrary::FilePath(folder), MacroLocation{}));
+    std::string bytes = ReadBytes(fs::path(ToUtf8(MacroLibrary::FilePath(folder))));
+    bytes.erase(bytes.size() - 4, 2);  // the last AllAction line loses a digit
+    WriteBytes(fs::path(ToUtf8(MacroLibrary::FilePath(folder))), bytes);
+
+    LanguageTable language;
+    ProfileImage image;
+    ResetProfileToDefaults(image, 0, language, 0x3220);
+    image.keys[6].value = FunctionCode{{0x90, 0x00, 0x00}};
+    image.keys[6].MacroKeyIndex = sample.typing;  // the macro the damage cut off
+    const std::string profile = PathIn(dir, "macros.psf");
+    ASSERT_TRUE(WriteProfileFile(image, FromUtf8(profile)));
+
+    const Result result = Tarvexctl(Simulated("", {"apply", "--data-dir", data.string(), profile}));
+    EXPECT_EQ(result.code, cli::kExitOk);
+    const std::vector<std::string> warnings = Lines(result.err);
+    ASSERT_EQ(warnings.size(), 2u) << result.err;
+    EXPECT_TRUE(HasText(warnings[0], "MacroLibraryFile.mlf: line "));
+    EXPECT_TRUE(HasText(warnings[1], "button 6 names a macro the library does not hold"));
+    EXPECT_TRUE(HasText(result.out, "11 frames"));
+}
+
+TEST(TarvexctlApply, FramesGoToTheFirstOfWiredBleAndReceiver) {
+    struct Case {
+        const char* modes;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"receiver", "receiver"},        {"ble", "ble"},
+        {"receiver,wired", "wired"},     {"receiver,ble", "ble"},
+        {"ble,receiver,wired", "wired"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        TempDir dir;
+        const std::string profile = PathIn(dir, "new.psf");
+        ASSERT_EQ(Tarvexctl({"--data-dir", dir.path().string(), "profile", "new", "--slot", "1",
+                             "-o", profile})
+                      .code,
+                  cli::kExitOk);
+        const fs::path trace = dir.path() / "trace.jsonl";
+        Result result;
+        {
+            TraceVariable variable(trace);
+            result = Tarvexctl(Simulated(
+                c.modes, {"apply", "--data-dir", (dir.path() / "data").string(), profile}));
+        }
+        EXPECT_EQ(result.code, cli::kExitOk) << result.err;
+        EXPECT_TRUE(HasText(result.out, std::string("(") + c.target + ", sensor"));
+        const std::vector<TraceEntry> entries = ReadTrace(trace);
+        EXPECT_EQ(Column(Sets(entries), 1), kProfileCommands);
+        for (const TraceEntry& e : entries) {
+            EXPECT_EQ(e.dev, c.target) << e.op << " " << Hex(e.data);
+        }
+    }
+}
+
+// The first `count` lines of a new profile's text, so that the file ends early.
+std::u16string CutProfileText(int count) {
+    LanguageTable language;
+    ProfileImage image;
+    ResetProfileToDefaults(image, 0, language, 0x3220);
+    const std::u16string text = FormatProfileText(image);
+    size_t end = 0;
+    for (int line = 0; line < count; ++line) {
+        end = text.find(u'\n', end) + 1;
+    }
+    return text.substr(0, end);
+}
+
+TEST(TarvexctlApply, ProfileThatDoesNotParseSendsNothing) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    InstallLanguageFiles(data);
+    const std::string profile = PathIn(dir, "cut.psf");
+    WriteBytes(profile, Utf16File(CutProfileText(40)));
+    const fs::path trace = dir.path() / "trace.jsonl";
+    const auto before = Snapshot(dir.path());
+
+    Result result;
+    {
+        TraceVariable variable(trace);
+        result = Tarvexctl(Simulated("", {"apply", "--data-dir", data.string(), profile}));
+    }
+    EXPECT_EQ(result.code, cli::kExitFailure);
+    EXPECT_EQ(result.out, "");
+    ExpectOneErrorLine(result);
+    EXPECT_TRUE(BeginsWith(result.err, "tarvexctl: " + profile + ": line 41: "));
+    // No trace file: the mouse was never opened.
+    EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// reset
+
+TEST(TarvexctlReset, ConfirmedResetSendsTheFactoryResetFrame) {
+    TempDir dir;
+    const fs::path trace = dir.path() / "trace.jsonl";
+    Result result;
+    {
+        TraceVariable variable(trace);
+        result = Tarvexctl(Simulated("", {"reset", "--yes"}));
+    }
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "factory reset sent to the mouse (wired)\n");
+    const std::vector<TraceEntry> entries = ReadTrace(trace);
+    ExpectFramesSealedAndAcknowledged(entries);
+    const std::vector<TraceEntry> frames = Sets(entries);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].dev, "wired");
+    // Sequence number 1: the other bytes add up to 0x116, so the checksum is 0x16.
+    EXPECT_EQ(Hex(frames[0].data), Hex(Padded({0x06, 0x0F, 0x01, 0x01, 0x16, 0xFF}, 32)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// pair
+
+TEST(TarvexctlPair, PairsThroughTheReceiverOnly) {
+    struct Case {
+        const char* modes;
+        bool paired;
+    };
+    const Case cases[] = {
+        {"receiver", true},
+        {"wired,receiver", true},
+        {"", false},
+        {"wired,ble", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        TempDir dir;
+        const fs::path trace = dir.path() / "trace.jsonl";
+        Result result;
+        {
+            TraceVariable variable(trace);
+            result = Tarvexctl(Simulated(c.modes, {"pair"}));
+        }
+        const std::vector<TraceEntry> frames = Sets(ReadTrace(trace));
+        if (!c.paired) {
+            EXPECT_EQ(result.code, cli::kExitFailure);
+            EXPECT_EQ(result.out, "");
+            ExpectOneErrorLine(result);
+            EXPECT_TRUE(HasText(result.err, "receiver"));
+            EXPECT_TRUE(frames.empty());
+            continue;
+        }
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> expected = {
+            "pairing request sent; waiting up to 25 s for the mouse",
+            "paired: the mouse is online through the receiver (after 2 s)",
+        };
+        EXPECT_EQ(Lines(result.out), expected);
+        // The pairing report alone, to the receiver, with no acknowledgement read.
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].dev, "receiver");
+        EXPECT_EQ(Hex(frames[0].data), "BC 03 00 00 00 00 00 00");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// listen
+
+TEST(TarvexctlListen, CountStopsAfterThatManyReports) {
+    const Result result = Tarvexctl(Simulated("", {"listen", "--count", "3"}));
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    // The state the mouse announces, then the demonstration's first two changes.
+    EXPECT_TRUE(BeginsWith(lines[0], "wired: attached, DPI level 2, polling 0x01 (1000 Hz)"));
+    EXPECT_TRUE(BeginsWith(lines[1], "wired: attached, DPI level 3, polling 0x01 (1000 Hz)"));
+    EXPECT_TRUE(BeginsWith(lines[2], "wired: attached, DPI level 3, polling 0x08 (125 Hz)"));
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(HasText(line, ", battery 100% not charging, lighting effect 1, "));
+        EXPECT_TRUE(HasText(line, ", sensor 0x3220, tenth button"));
+    }
+}
+
+TEST(TarvexctlListen, DemonstrationShowsEachChangeOnEveryModeAndEnds) {
+    struct Case {
+        const char* modes;
+        std::vector<std::string> prefixes;  // how the lines of each listened mode start
+    };
+    const Case cases[] = {
+        {"", {"wired: attached, "}},
+        {"wired,receiver", {"wired: attached, ", "receiver: online, "}},
+    };
+    // What the demonstration changes, in order, each seen first in a later line than the last.
+    const char* const changes[] = {
+        "DPI level 2, polling 0x01 (1000 Hz)",
+        "DPI level 3",
+        "(125 Hz)",
+        "lighting effect 2",
+        "battery 90%",
+        "launch key 6",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        const Result result = Tarvexctl(Simulated(c.modes, {"listen"}));
+        EXPECT_EQ(result.code, cli::kExitOk);
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(std::any_of(c.prefixes.begin(), c.prefixes.end(),
+                                    [&](const std::string& p) { return BeginsWith(line, p); }))
+                << line;
+        }
+        for (const std::string& prefix : c.prefixes) {
+            SCOPED_TRACE(prefix);
+            std::vector<std::string> own;
+            for (const std::string& line : lines) {
+                if (BeginsWith(line, prefix)) {
+                    own.push_back(line);
+                }
+            }
+            ASSERT_FALSE(own.empty()) << result.out;
+            EXPECT_TRUE(HasText(own.front(), changes[0]));
+            size_t at = 0;
+            for (const char* change : changes) {
+                while (at < own.size() && !HasText(own[at], change)) {
+                    ++at;
+                }
+                EXPECT_LT(at, own.size()) << "\"" << change << "\" missing or out of order in:\n"
+                                          << result.out;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Usage
+
+TEST(TarvexctlDeviceUsage, WrongCommandLinesExitTwoAndTouchNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentioned;
+    };
+    const Case cases[] = {
+        {{"--virtual-clock", "devices"}, "--simulate"},
+        {{"--simulate=bogus", "--virtual-clock", "devices"}, "\"bogus\""},
+        {{"--simulate=wired,usb", "--virtual-clock", "status"}, "\"wired,usb\""},
+        {Simulated("", {"listen", "--count", "0"}),
+         "--count: expected a whole number of 1 or more"},
+        {Simulated("", {"listen", "--count", "-3"}), "\"-3\""},
+        {Simulated("", {"listen", "--count", "2.5"}), "\"2.5\""},
+        {Simulated("", {"apply"}), "FILE"},
+        {Simulated("", {"reset"}), "--yes"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) {
+            joined += a + " ";
+        }
+        SCOPED_TRACE(joined);
+        TempDir dir;
+        std::vector<std::string> args = {"--data-dir", dir.path().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+
+        Result result;
+        {
+            TraceVariable variable(dir.path() / "trace.jsonl");
+            result = Tarvexctl(args);
+        }
+        EXPECT_EQ(result.code, cli::kExitUsage);
+        EXPECT_EQ(result.out, "");
+        ExpectOneErrorLine(result);
+        EXPECT_TRUE(HasText(result.err, c.mentioned));
+        // Not even a trace: no mouse was opened.
+        EXPECT_TRUE(Snapshot(dir.path()).empty());
+    }
+}
+
+}  // namespace
+}  // namespace tarvex
