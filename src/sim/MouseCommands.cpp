@@ -106,7 +106,9 @@ FrameVerdict CheckFrame(std::span<const std::uint8_t> transfer) {
         return FrameVerdict::UnknownCommand;
     }
     const bool lighting = rule->command == Command::WriteLighting;
-    if ((transfer.size() == kLightingTransfer) != lighting) {
+    // The lighting frame's extra byte lies outside the checksum and must be 0.
+    if ((transfer.size() == kLightingTransfer) != lighting ||
+        (lighting && transfer[kFrameLength] != 0)) {
         return FrameVerdict::WrongLength;
     }
     if (!PacketFieldFits(rule->packets, frame.packetField)) {
