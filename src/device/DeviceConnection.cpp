@@ -51,9 +51,9 @@ void DeviceConnection::SendCommand(Command command, std::uint8_t packetField,
 
         buffer_.fill(0);
         buffer_[0] = kReportCommand;
-        // A failed read leaves byte 1 at 0, which reads as "not accepted".
-        handle->GetFeature(std::span<std::uint8_t>(buffer_.data(), kFrameLength));
-        if (buffer_[1] != 0) {
+        // A failed read counts as "not accepted" whatever the backend left in the buffer.
+        const bool read = handle->GetFeature(std::span<std::uint8_t>(buffer_.data(), kFrameLength));
+        if (read && buffer_[1] != 0) {
             return;
         }
         clock_.SleepFor(kRetryWait);
