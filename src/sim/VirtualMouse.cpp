@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -9,10 +10,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "device/CommandFrame.h"
 #include "device/InputReport.h"
 #include "device/Reports.h"
+#include "device/maintenance/UpdateReport.h"
 #include "sim/MouseCommands.h"
 
 namespace tarvex::sim {
@@ -72,15 +75,50 @@ std::string PathOf(ConnectionMode mode, Role role) {
     return path;
 }
 
-size_t IndexOf(ConnectionMode mode) {
+constexpr size_t IndexOf(ConnectionMode mode) {
     return static_cast<size_t>(mode);
+}
+
+constexpr size_t kUpdateReportLength = sizeof(UpdateReport);
+constexpr size_t kUpdateHeaderLength = offsetof(UpdateReport, data);  // bytes 0 to 7
+constexpr size_t kFactoryHighImageSize = 90000;
+constexpr std::uint8_t kUpdateModeVersion = 2;  // high byte of the cable device's version
+constexpr size_t kWired = IndexOf(ConnectionMode::Wired);
+
+// Deterministic filler for the factory images: the same bytes on every run and every machine.
+Bytes FactoryImage(size_t size, std::uint32_t seed, std::uint16_t version) {
+    Bytes image(size);
+    std::uint32_t state = seed;
+    for (std::uint8_t& byte : image) {
+        // xorshift32
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    FirmwareHeader header;
+    header.field4 = version;
+    header.field6 = 0x0001;
+    header.field8 = static_cast<std::uint32_t>(size);
+    header.checksum = ImageChecksum(image);
+    const auto bytes = header.Bytes();
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return image;
 }
 
 }  // namespace
 
+Bytes FactoryLowImage() {
+    return FactoryImage(kLowImageSize, 0x1D2C3B4Au, 0x0103);
+}
+
+Bytes FactoryHighImage() {
+    return FactoryImage(kFactoryHighImageSize, 0x5A6B7C8Du, 0x0110);
+}
+
 // All of the mouse behind one mutex. The open handles share it, so a handle that outlives the
 // VirtualMouse still has something to fail against.
-class VirtualMouse::Core {
+class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Core> {
   public:
     Core(Clock& clock, Options options)
         : clock_(clock),
@@ -94,6 +132,12 @@ class VirtualMouse::Core {
         for (ConnectionMode mode : kAllModes) {
             devices_[IndexOf(mode)].framesUntilUnplug = options_.unplugAfterFrames[IndexOf(mode)];
         }
+        LoadImage(kLowImageBase, options_.initialLowImage, FactoryLowImage, kLowImageSize);
+        LoadImage(kHighImageBase, options_.initialHighImage, FactoryHighImage, kHighImageLimit);
+        options_.initialLowImage = {};
+        options_.initialHighImage = {};
+        BootLocked();
+        updateReportsUntilUnplug_ = options_.unplugAfterUpdateReports;
     }
 
     // The mouse object is going away: every handle fails from now on and nothing more is
@@ -107,16 +151,38 @@ class VirtualMouse::Core {
                 handle->queue.clear();
             }
             events_.clear();
+            pendingEvents_.clear();
             changed_.notify_all();
         }
-        std::lock_guard sinkLock(sinkMutex_);
-        sink_ = nullptr;
+        {
+            std::lock_guard sinkLock(sinkMutex_);
+            sink_ = nullptr;
+        }
+        if (timer_.joinable()) {
+            if (timer_.get_id() == std::this_thread::get_id()) {
+                timer_.detach();  // destroyed by a sink the timer called: it ends by itself
+            } else {
+                timer_.join();
+            }
+        }
     }
 
     // --- backend ---
 
-    std::vector<HidInterfaceInfo> Enumerate() const {
-        std::lock_guard lock(mutex_);
+    std::vector<HidInterfaceInfo> Enumerate() {
+        std::vector<HidInterfaceInfo> result;
+        {
+            std::lock_guard lock(mutex_);
+            if (!closed_) {
+                RunDueLocked();
+            }
+            result = EnumerateLocked();
+        }
+        FlushEvents();
+        return result;
+    }
+
+    std::vector<HidInterfaceInfo> EnumerateLocked() const {
         std::vector<HidInterfaceInfo> result;
         for (ConnectionMode mode : kAllModes) {
             if (closed_ || !devices_[IndexOf(mode)].plugged) {
@@ -165,15 +231,23 @@ class VirtualMouse::Core {
 
     // False when the device is not plugged: the open fails.
     bool Register(HandleState& handle) {
-        std::lock_guard lock(mutex_);
-        if (closed_ || !devices_[IndexOf(handle.mode)].plugged) {
-            return false;
+        bool registered = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_) {
+                return false;
+            }
+            RunDueLocked();
+            if (devices_[IndexOf(handle.mode)].plugged) {
+                handles_.push_back(&handle);
+                if (options_.announceOnOpen && handle.role == Role::Input) {
+                    handle.queue.push_back(StateReportLocked(handle.mode, 0));
+                }
+                registered = true;
+            }
         }
-        handles_.push_back(&handle);
-        if (options_.announceOnOpen && handle.role == Role::Input) {
-            handle.queue.push_back(StateReportLocked(handle.mode, 0));
-        }
-        return true;
+        FlushEvents();
+        return registered;
     }
 
     void Unregister(HandleState& handle) {
@@ -189,7 +263,6 @@ class VirtualMouse::Core {
     // --- transfers of a handle ---
 
     bool SetFeature(HandleState& handle, std::span<const std::uint8_t> data) {
-        std::optional<HidDeviceEvent> event;
         bool ok = false;
         {
             std::lock_guard lock(mutex_);
@@ -197,28 +270,51 @@ class VirtualMouse::Core {
                 return false;
             }
             RunDueLocked();
-            ok = SetFeatureLocked(handle.mode, data, event);
+            // A device that a due event took away fails the transfer.
+            ok = FeatureUsableLocked(handle) && SetFeatureLocked(handle.mode, data);
         }
-        Deliver(event);
+        FlushEvents();
         return ok;
     }
 
     bool GetFeature(HandleState& handle, std::span<std::uint8_t> data) {
-        std::lock_guard lock(mutex_);
-        if (!FeatureUsableLocked(handle) || data.empty()) {
-            return false;
+        bool ok = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!FeatureUsableLocked(handle) || data.empty()) {
+                return false;
+            }
+            RunDueLocked();
+            ok = FeatureUsableLocked(handle) && GetFeatureLocked(handle.mode, data);
         }
-        RunDueLocked();
-        std::array<std::uint8_t, kFrameLength> reply{};
+        FlushEvents();
+        return ok;
+    }
+
+    bool GetFeatureLocked(ConnectionMode mode, std::span<std::uint8_t> data) {
+        Bytes reply(kFrameLength, 0);
         reply[0] = data[0];
-        Device& device = devices_[IndexOf(handle.mode)];
+        Device& device = devices_[IndexOf(mode)];
+        bool updateReport = false;
         switch (data[0]) {
             case kReportCommand:
                 AcknowledgeLocked(device);
                 reply[1] = device.ackStatus;
                 break;
             case kReportStatus:
-                reply[kStatusOnlineByte] = MouseAnswersLocked(handle.mode) ? 1 : 0;
+                reply[kStatusOnlineByte] = MouseAnswersLocked(mode) ? 1 : 0;
+                break;
+            case kReportFirmware:
+                if (!TakesUpdateReportsLocked(mode)) {
+                    return false;
+                }
+                reply.assign(kUpdateReportLength, 0);
+                reply[0] = kReportFirmware;
+                if (device.firmwareReply) {
+                    reply = std::move(*device.firmwareReply);
+                    device.firmwareReply.reset();
+                }
+                updateReport = true;
                 break;
             default:
                 return false;
@@ -226,7 +322,10 @@ class VirtualMouse::Core {
         const size_t length = std::min(data.size(), reply.size());
         std::fill(data.begin(), data.end(), 0);
         std::copy_n(reply.begin(), length, data.begin());
-        RecordLocked(handle.mode, kOpGet, Bytes(reply.begin(), reply.begin() + length));
+        RecordLocked(mode, kOpGet, Bytes(reply.begin(), reply.begin() + length));
+        if (updateReport) {
+            CountUpdateReportLocked();
+        }
         return true;
     }
 
@@ -246,6 +345,13 @@ class VirtualMouse::Core {
                 return HidReadResult::Gone;
             }
             RunDueLocked();
+            if (!pendingEvents_.empty()) {
+                // Arrivals and removals that the due events raised go out before anything else.
+                lock.unlock();
+                FlushEvents();
+                lock.lock();
+                continue;
+            }
             if (!handle.queue.empty()) {
                 const Bytes report = std::move(handle.queue.front());
                 handle.queue.pop_front();
@@ -291,43 +397,60 @@ class VirtualMouse::Core {
     void Plug(ConnectionMode mode) {
         {
             std::lock_guard lock(mutex_);
-            Device& device = devices_[IndexOf(mode)];
-            if (closed_ || device.plugged) {
+            if (closed_) {
                 return;
             }
             RunDueLocked();
-            ResetDeviceLocked(device);
-            device.plugged = true;
+            if (mode == ConnectionMode::Wired) {
+                ++restartGeneration_;  // plugged by hand: a pending return no longer applies
+            }
+            Device& device = devices_[IndexOf(mode)];
+            if (!device.plugged) {
+                ResetDeviceLocked(device);
+                device.plugged = true;
+                pendingEvents_.push_back(HidDeviceEvent::Arrival);
+            }
         }
-        Deliver(HidDeviceEvent::Arrival);
+        FlushEvents();
     }
 
     void Unplug(ConnectionMode mode) {
         {
             std::lock_guard lock(mutex_);
-            if (closed_ || !devices_[IndexOf(mode)].plugged) {
+            if (closed_) {
                 return;
             }
             RunDueLocked();
-            UnplugLocked(mode);
+            PullLocked(mode);
         }
-        Deliver(HidDeviceEvent::Removal);
+        FlushEvents();
     }
 
-    bool IsPlugged(ConnectionMode mode) const {
-        std::lock_guard lock(mutex_);
-        return devices_[IndexOf(mode)].plugged;
+    bool IsPlugged(ConnectionMode mode) {
+        bool plugged = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!closed_) {
+                RunDueLocked();
+            }
+            plugged = devices_[IndexOf(mode)].plugged;
+        }
+        FlushEvents();
+        return plugged;
     }
 
     // Runs `change` on the mouse's state under the lock, after the events that are due.
     template <typename Change>
     void Drive(Change change) {
-        std::lock_guard lock(mutex_);
-        if (closed_) {
-            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (closed_) {
+                return;
+            }
+            RunDueLocked();
+            change();
         }
-        RunDueLocked();
-        change();
+        FlushEvents();
     }
 
     // --- the mouse's side; callers hold the lock ---
@@ -413,6 +536,12 @@ class VirtualMouse::Core {
     void UnplugAfterFramesLocked(ConnectionMode mode, int k) {
         devices_[IndexOf(mode)].framesUntilUnplug = k;
     }
+    void FailBlockWritesLocked(int k) { options_.failBlockWrites = k; }
+    void CorruptReadsLocked(std::uint32_t from, std::uint32_t to) {
+        options_.corruptReadsFrom = from;
+        options_.corruptReadsTo = to;
+    }
+    void UnplugAfterUpdateReportsLocked(int n) { updateReportsUntilUnplug_ = n; }
 
     // --- inspection ---
 
@@ -440,6 +569,27 @@ class VirtualMouse::Core {
         transfers_.clear();
     }
 
+    Bytes Flash() const {
+        std::lock_guard lock(mutex_);
+        return flash_;
+    }
+
+    bool FlashLocked() const {
+        std::lock_guard lock(mutex_);
+        return flashLocked_;
+    }
+
+    int WrongUnlocks() const {
+        std::lock_guard lock(mutex_);
+        return wrongUnlocks_;
+    }
+
+    FirmwareHeader RunningHeader() const {
+        std::lock_guard lock(mutex_);
+        return FirmwareHeader::Parse(
+            std::span(flash_).subspan(kRunningHeaderAddress, FirmwareHeader::kSize));
+    }
+
   private:
     // One attached device: what its feature collection remembers between transfers.
     struct Device {
@@ -447,7 +597,8 @@ class VirtualMouse::Core {
         std::uint8_t ackStatus = 0;           // byte 1 of the next GET of report 6
         std::optional<CommandFrame> waiting;  // received, not yet acknowledged (late fault)
         int readsWhileWaiting = 0;
-        int framesUntilUnplug = 0;  // 0: the unplug fault is not armed
+        int framesUntilUnplug = 0;           // 0: the unplug fault is not armed
+        std::optional<Bytes> firmwareReply;  // what the next GET of report 0xBF returns
     };
 
     static std::filesystem::path TracePath(const Options& options) {
@@ -466,8 +617,7 @@ class VirtualMouse::Core {
         return mode != ConnectionMode::Receiver || live_.onlineThroughReceiver;
     }
 
-    bool SetFeatureLocked(ConnectionMode mode, std::span<const std::uint8_t> data,
-                          std::optional<HidDeviceEvent>& event) {
+    bool SetFeatureLocked(ConnectionMode mode, std::span<const std::uint8_t> data) {
         Device& device = devices_[IndexOf(mode)];
         switch (data[0]) {
             case kReportCommand:
@@ -477,8 +627,7 @@ class VirtualMouse::Core {
                 RecordLocked(mode, kOpSet, Bytes(data.begin(), data.end()));
                 ReceiveFrameLocked(mode, data);
                 if (device.framesUntilUnplug > 0 && --device.framesUntilUnplug == 0) {
-                    UnplugLocked(mode);
-                    event = HidDeviceEvent::Removal;
+                    PullLocked(mode);
                 }
                 return true;
             case kReportPairing:
@@ -490,8 +639,172 @@ class VirtualMouse::Core {
                     StartPairingLocked();
                 }
                 return true;
+            case kReportFirmware: {
+                if (!TakesUpdateReportsLocked(mode) || data.size() != kUpdateReportLength) {
+                    return false;
+                }
+                UpdateReport report;
+                std::memcpy(&report, data.data(), kUpdateReportLength);
+                if (!RunUpdateReportLocked(report, data)) {
+                    return false;
+                }
+                RecordLocked(mode, kOpSet, Bytes(data.begin(), data.end()));
+                if (static_cast<FlashCommand>(report.command) == FlashCommand::Restart) {
+                    RestartLocked();
+                }
+                CountUpdateReportLocked();
+                return true;
+            }
             default:
                 return false;
+        }
+    }
+
+    // --- firmware; callers hold the lock ---
+
+    bool TakesUpdateReportsLocked(ConnectionMode mode) const {
+        return mode == ConnectionMode::Wired && (options_.wiredVersion >> 8) == kUpdateModeVersion;
+    }
+
+    // Puts `image` (or the factory image when it is empty) into the flash at `base`, cut to
+    // `limit` bytes.
+    void LoadImage(std::uint32_t base, const Bytes& image, Bytes (*factory)(), size_t limit) {
+        const Bytes made = image.empty() ? factory() : Bytes();
+        const Bytes& source = image.empty() ? made : image;
+        std::copy_n(source.begin(), std::min(source.size(), limit), flash_.begin() + base);
+    }
+
+    // What the mouse does when it starts: it runs the image at 0x52000, keeps that image's
+    // header where the update reads it, and closes the lock.
+    void BootLocked() {
+        std::copy_n(flash_.begin() + kHighImageBase, FirmwareHeader::kSize,
+                    flash_.begin() + kRunningHeaderAddress);
+        flashLocked_ = true;
+    }
+
+    static bool InFlash(std::uint32_t address, size_t count) {
+        return address <= kFlashSize && count <= kFlashSize - address;
+    }
+
+    // Whether [address, address + count) may be written or erased now.
+    bool WritableLocked(std::uint32_t address, size_t count) const {
+        if (!InFlash(address, count)) {
+            return false;
+        }
+        return count == 0 || !flashLocked_ || address >= kLockedRegionEnd;
+    }
+
+    // Carries out one SET of report 0xBF (all but the restart, which needs the transfer
+    // recorded first). False, with nothing changed, when the mouse refuses it.
+    bool RunUpdateReportLocked(const UpdateReport& report, std::span<const std::uint8_t> raw) {
+        Device& device = devices_[kWired];
+        const std::uint32_t address = AddressOf(report);
+        switch (static_cast<FlashCommand>(report.command)) {
+            case FlashCommand::Transfer: {
+                if (report.writeCount > kFlashBlock || report.readCount > kFlashBlock) {
+                    return false;
+                }
+                if (report.writeCount > 0) {
+                    if (options_.failBlockWrites > 0) {
+                        --options_.failBlockWrites;
+                        return false;
+                    }
+                    if (!WritableLocked(address, report.writeCount)) {
+                        return false;
+                    }
+                }
+                if (report.readCount > 0 && !InFlash(address, report.readCount)) {
+                    return false;
+                }
+                std::copy_n(report.data.begin(), report.writeCount, flash_.begin() + address);
+                if (report.readCount > 0) {
+                    device.firmwareReply = ReadReplyLocked(raw, address, report.readCount);
+                }
+                return true;
+            }
+            case FlashCommand::Clear:
+                std::fill_n(flash_.begin() + kHighImageBase, kHighImageLimit, 0xFF);
+                return true;
+            case FlashCommand::Restart:
+                return true;
+            case FlashCommand::ErasePage: {
+                const std::uint32_t page = address & ~(kFlashPage - 1);
+                if (!WritableLocked(page, kFlashPage)) {
+                    return false;
+                }
+                std::fill_n(flash_.begin() + page, kFlashPage, 0xFF);
+                return true;
+            }
+            case FlashCommand::Write:
+                if (report.byte4 > kFlashBlock || !WritableLocked(address, report.byte4)) {
+                    return false;
+                }
+                std::copy_n(report.data.begin(), report.byte4, flash_.begin() + address);
+                return true;
+            case FlashCommand::Lock: {
+                const std::array<std::uint8_t, 4> value = {report.byte4, report.address[0],
+                                                           report.address[1], report.address[2]};
+                if (value == std::array<std::uint8_t, 4>{}) {
+                    flashLocked_ = true;
+                } else if (value == options_.unlockValue) {
+                    flashLocked_ = false;
+                } else {
+                    flashLocked_ = true;
+                    ++wrongUnlocks_;
+                }
+                return true;
+            }
+        }
+        return false;  // an unknown command
+    }
+
+    // The reply to a read: the request's first 8 bytes, then `count` flash bytes from
+    // `address` (one of them wrong under the read fault), the rest 0.
+    Bytes ReadReplyLocked(std::span<const std::uint8_t> request, std::uint32_t address,
+                          size_t count) const {
+        Bytes reply(kUpdateReportLength, 0);
+        std::copy_n(request.begin(), kUpdateHeaderLength, reply.begin());
+        std::copy_n(flash_.begin() + address, count, reply.begin() + kUpdateHeaderLength);
+        const std::uint32_t from = std::max(address, options_.corruptReadsFrom);
+        const std::uint64_t to =
+            std::min<std::uint64_t>(std::uint64_t{address} + count, options_.corruptReadsTo);
+        if (from < to) {
+            reply[kUpdateHeaderLength + (from - address)] ^= 0xFF;
+        }
+        return reply;
+    }
+
+    // The cable device goes away at once and comes back later running the image at 0x52000.
+    void RestartLocked() {
+        PullLocked(ConnectionMode::Wired);
+        BootLocked();
+        const std::uint64_t generation = ++restartGeneration_;
+        ScheduleLocked(clock_.Now() + options_.restartDelay, [this, generation] {
+            Device& device = devices_[kWired];
+            if (generation != restartGeneration_ || device.plugged) {
+                return;
+            }
+            ResetDeviceLocked(device);
+            device.plugged = true;
+            pendingEvents_.push_back(HidDeviceEvent::Arrival);
+        });
+    }
+
+    void CountUpdateReportLocked() {
+        if (updateReportsUntilUnplug_ > 0 && --updateReportsUntilUnplug_ == 0) {
+            PullLocked(ConnectionMode::Wired);
+        }
+    }
+
+    // The device's cable or dongle is pulled: Removal when it was there, and a cable device
+    // that was restarting stays away.
+    void PullLocked(ConnectionMode mode) {
+        if (mode == ConnectionMode::Wired) {
+            ++restartGeneration_;
+        }
+        if (devices_[IndexOf(mode)].plugged) {
+            UnplugLocked(mode);
+            pendingEvents_.push_back(HidDeviceEvent::Removal);
         }
     }
 
@@ -607,7 +920,32 @@ class VirtualMouse::Core {
 
     void ScheduleLocked(Duration at, std::function<void()> action) {
         events_.emplace(at, std::move(action));
+        if (!clock_.IsVirtual() && !timer_.joinable() && !closed_) {
+            // Real time passes without anybody calling in: a device coming back after a
+            // restart must arrive even when no read is waiting.
+            // The thread keeps the core alive in case a sink it calls destroys the mouse.
+            timer_ = std::thread([self = shared_from_this()] { self->TimerLoop(); });
+        }
         changed_.notify_all();
+    }
+
+    void TimerLoop() {
+        std::unique_lock lock(mutex_);
+        while (!closed_) {
+            RunDueLocked();
+            if (!pendingEvents_.empty()) {
+                lock.unlock();
+                FlushEvents();
+                lock.lock();
+                continue;
+            }
+            if (events_.empty()) {
+                changed_.wait(lock);
+            } else {
+                const Duration wait = events_.begin()->first - clock_.Now();
+                changed_.wait_for(lock, std::max(wait, Duration{1}));
+            }
+        }
     }
 
     void RunDueLocked() {
@@ -637,15 +975,28 @@ class VirtualMouse::Core {
         transfers_.push_back(std::move(transfer));
     }
 
-    void Deliver(std::optional<HidDeviceEvent> event) {
-        if (!event) {
-            return;
+    // Sends the arrivals and removals raised so far to the sink, in order. Called without the
+    // mouse's lock held.
+    void FlushEvents() {
+        {
+            std::lock_guard lock(mutex_);
+            if (pendingEvents_.empty()) {
+                return;
+            }
         }
-        // Held while the sink runs, so that no event reaches a sink after it was replaced; a
-        // sink may plug, unplug or replace itself on the same thread.
+        // Held while the sink runs, so that no event reaches a sink after it was replaced and
+        // events taken by two threads keep their order; a sink may plug, unplug or replace
+        // itself on the same thread.
         std::lock_guard sinkLock(sinkMutex_);
-        if (sink_) {
-            sink_(*event);
+        std::vector<HidDeviceEvent> events;
+        {
+            std::lock_guard lock(mutex_);
+            events.swap(pendingEvents_);
+        }
+        for (HidDeviceEvent event : events) {
+            if (sink_) {
+                sink_(event);
+            }
         }
     }
 
@@ -661,10 +1012,17 @@ class VirtualMouse::Core {
     MouseLiveState live_;  // its DPI level, rate code and lighting slot live in settings_
     std::multimap<Duration, std::function<void()>> events_;  // equal times keep their order
     std::uint64_t pairingGeneration_ = 0;
+    std::uint64_t restartGeneration_ = 0;  // a return after a restart runs only if unchanged
     std::vector<Transfer> transfers_;
     TraceWriter trace_;
+    Bytes flash_ = Bytes(kFlashSize, 0xFF);
+    bool flashLocked_ = true;
+    int wrongUnlocks_ = 0;
+    int updateReportsUntilUnplug_ = 0;           // 0: the unplug fault is not armed
+    std::vector<HidDeviceEvent> pendingEvents_;  // raised under the lock, not yet delivered
     std::recursive_mutex sinkMutex_;
     HidEventSink sink_;
+    std::thread timer_;  // runs due events with a real clock; started with the first one
 };
 
 namespace {
@@ -782,6 +1140,15 @@ void VirtualMouse::SetAcknowledgeOnRead(int n) {
 void VirtualMouse::UnplugAfterFrames(ConnectionMode mode, int k) {
     core_->Drive([&] { core_->UnplugAfterFramesLocked(mode, k); });
 }
+void VirtualMouse::FailBlockWrites(int k) {
+    core_->Drive([&] { core_->FailBlockWritesLocked(k); });
+}
+void VirtualMouse::CorruptReads(std::uint32_t from, std::uint32_t to) {
+    core_->Drive([&] { core_->CorruptReadsLocked(from, to); });
+}
+void VirtualMouse::UnplugAfterUpdateReports(int n) {
+    core_->Drive([&] { core_->UnplugAfterUpdateReportsLocked(n); });
+}
 
 MouseSettings VirtualMouse::Settings() const {
     return core_->Settings();
@@ -794,6 +1161,18 @@ std::vector<Transfer> VirtualMouse::Transfers() const {
 }
 void VirtualMouse::ClearTransfers() {
     core_->ClearTransfers();
+}
+std::vector<std::uint8_t> VirtualMouse::Flash() const {
+    return core_->Flash();
+}
+bool VirtualMouse::FlashLocked() const {
+    return core_->FlashLocked();
+}
+int VirtualMouse::WrongUnlocks() const {
+    return core_->WrongUnlocks();
+}
+FirmwareHeader VirtualMouse::RunningHeader() const {
+    return core_->RunningHeader();
 }
 
 }  // namespace tarvex::sim
