@@ -67,15 +67,19 @@ bool ReadLanguageFile(CStdioFileEx& languageFile, float uiScale, LanguageTable& 
 }
 
 bool LoadLanguage(std::u16string_view dataFolder, float uiScale, LanguageTable& table) {
-    const std::u16string folder(dataFolder);
+    return LoadLanguageFrom(std::u16string(dataFolder) + u"config/", uiScale, table);
+}
+
+bool LoadLanguageFrom(std::u16string_view configFolder, float uiScale, LanguageTable& table) {
+    const std::u16string folder(configFolder);
     std::u16string code;
     {
         CStdioFileEx selection;
-        if (selection.Open(folder + u"config/LanSetting.ini", CStdioFileEx::Mode::Read)) {
+        if (selection.Open(folder + u"LanSetting.ini", CStdioFileEx::Mode::Read)) {
             code = ReadLanguageCode(selection);
         }
     }
-    const std::u16string name = code == u"EN" ? u"config/Lan_EN.txt" : u"config/Lan.txt";
+    const std::u16string name = code == u"EN" ? u"Lan_EN.txt" : u"Lan.txt";
     CStdioFileEx language;
     if (!language.Open(folder + name, CStdioFileEx::Mode::Read)) {
         return false;

@@ -34,6 +34,9 @@ class LanguageTable {
 // lies outside the table are skipped and the reading goes on.
 // `dataFolder` ends with a path separator.
 bool LoadLanguage(std::u16string_view dataFolder, float uiScale, LanguageTable& table);
+// The same from a folder that holds the three files itself (ending with a separator), such as
+// the copies that ship beside the program.
+bool LoadLanguageFrom(std::u16string_view configFolder, float uiScale, LanguageTable& table);
 
 // The language code chosen by a selection file's contents; empty when there is none.
 class CStdioFileEx;
