@@ -70,6 +70,8 @@ std::optional<DeviceRig> OpenDeviceRig(const GlobalOptions& global, Streams& str
         // Like a mouse that reports its state when it is listened to, so that "status" has
         // something to show at once.
         options.announceOnOpen = true;
+        // A mouse that takes firmware updates (version high byte 2).
+        options.wiredVersion = 0x0210;
         rig.mouse = std::make_unique<sim::VirtualMouse>(*rig.clock, options);
         rig.backend = rig.mouse.get();
     } else {

@@ -6,6 +6,7 @@
 
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceRig.h"
+#include "cli/FirmwareCommands.h"
 #include "cli/MacroCommands.h"
 #include "cli/ProfileCommands.h"
 
@@ -15,6 +16,7 @@ namespace {
 const CommandGroup kGroups[] = {
     {"profile", "Create, show and check profile files", InstallProfileCommands},
     {"macros", "Show macro library files", InstallMacroCommands},
+    {"firmware", "Check and update the mouse's firmware", InstallFirmwareCommands},
 };
 
 // CLI11 messages can span lines; a usage error is reported on one.

@@ -16,9 +16,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // the command could not do its work; one line on stderr says why
 constexpr int kExitUsage = 2;    // the command line itself is wrong
 
+// Where the tool writes, and what it knows of where it runs.
 struct Streams {
     std::ostream& out;
     std::ostream& err;
+    bool terminal = false;        // `out` is a terminal: progress may redraw one line
+    std::string programFolder{};  // the folder of the executable ("" when unknown)
 };
 
 // Options of the tool itself, given before the subcommand.

@@ -213,11 +213,11 @@ TEST(TarvexctlDevices, ListsEachModeWithItsInterfacesAndVersion) {
     };
     const Case cases[] = {
         {"",
-         {"wired: connected, feature sim/wired/feature, input sim/wired/input, version 0x0110",
+         {"wired: connected, feature sim/wired/feature, input sim/wired/input, version 0x0210",
           "receiver: not connected", "ble: not connected"},
          {"  sim/wired/input: ", "  sim/wired/feature: ", "  sim/wired/keyboard: "}},
         {"wired,receiver,ble",
-         {"wired: connected, feature sim/wired/feature, input sim/wired/input, version 0x0110",
+         {"wired: connected, feature sim/wired/feature, input sim/wired/input, version 0x0210",
           "receiver: connected, feature sim/receiver/feature, input sim/receiver/input, "
           "version 0x0100",
           "ble: connected, feature sim/ble/feature, input sim/ble/input, version 0x0100"},
