@@ -37,3 +37,7 @@ echo "== the first transfers on the wire ($trace)"
 head -n 4 "$trace"
 echo "== ... listen (the virtual mouse's demonstration)"
 "${sim[@]}" listen
+echo "== ... firmware check"
+"${sim[@]}" firmware check
+echo "== ... firmware update --yes (two and a half minutes of the mouse's time, at once; last lines)"
+"${sim[@]}" firmware update --yes | tail -n 4
