@@ -1,7 +1,9 @@
 #include "device/maintenance/FirmwareUpdater.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <span>
 
 #include "device/maintenance/FirmwareHeader.h"
 #include "device/maintenance/FlashLayout.h"
@@ -25,6 +27,18 @@ std::string Percent(double value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f%%", value);
     return text;
+}
+
+// The block of image 367 at `offset`. An image shorter than the low region reads as zeros past
+// its end, for the comparison and the verify as for the write, so that what was written also
+// verifies.
+std::array<std::uint8_t, kFlashBlock> LowBlock(std::span<const std::uint8_t> image,
+                                               std::uint32_t offset) {
+    std::array<std::uint8_t, kFlashBlock> bytes{};
+    for (std::uint32_t i = 0; i < kFlashBlock && offset + i < image.size(); ++i) {
+        bytes[i] = image[offset + i];
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -129,9 +143,7 @@ bool FirmwareUpdater::ComparisonPass() {
     for (std::uint32_t address = kCompareFrom; address <= kCompareTo; address += kFlashBlock) {
         UpdateReport reply;
         Read(reply, address, kFlashBlock, false);
-        const bool same = address + kFlashBlock <= image.size() &&
-                          std::equal(reply.data.begin(), reply.data.end(), image.begin() + address);
-        if (!same) {
+        if (reply.data != LowBlock(image, address)) {
             return false;
         }
         Wait(5);
@@ -184,12 +196,7 @@ bool FirmwareUpdater::UpdateLowRegion(FirmwareOutcome& failure) {
 
     for (int block = 0; block < kLowBlocks; ++block) {
         const std::uint32_t offset = static_cast<std::uint32_t>(block) * kFlashBlock;
-        std::array<std::uint8_t, kFlashBlock> bytes{};
-        // An image 367 shorter than the region writes zeros past its end.
-        for (std::uint32_t i = 0; i < kFlashBlock && offset + i < image.size(); ++i) {
-            bytes[i] = image[offset + i];
-        }
-        if (!WriteBlock(kLowImageBase + offset, bytes)) {
+        if (!WriteBlock(kLowImageBase + offset, LowBlock(image, offset))) {
             Say(kTextLowWriteFailed);
             failure = FirmwareOutcome::LowWriteFailed;
             return false;
@@ -205,9 +212,7 @@ bool FirmwareUpdater::UpdateLowRegion(FirmwareOutcome& failure) {
         const std::uint32_t offset = static_cast<std::uint32_t>(block) * kFlashBlock;
         UpdateReport reply;
         Read(reply, kLowImageBase + offset, kFlashBlock, false);
-        const bool same = offset + kFlashBlock <= image.size() &&
-                          std::equal(reply.data.begin(), reply.data.end(), image.begin() + offset);
-        if (!same) {
+        if (reply.data != LowBlock(image, offset)) {
             Say(kTextVerifyFailed);
             failure = FirmwareOutcome::LowVerifyFailed;
             return false;
