@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,14 @@
 
 #include "cli/CliTestSupport.h"
 #include "cli/Tarvexctl.h"
+#include "device/maintenance/FirmwareHeader.h"
+#include "device/maintenance/FirmwarePackage.h"
 #include "input/FunctionCode.h"
 #include "input/MacroLibrary.h"
 #include "input/MacroLibraryFile.h"
 #include "model/ProfileDefaults.h"
 #include "model/ProfileImage.h"
+#include "sim/VirtualMouse.h"
 #include "storage/AppSettings.h"
 #include "storage/LanguageTable.h"
 #include "storage/ProfileFile.h"
@@ -696,6 +700,199 @@ TEST(TarvexctlListen, DemonstrationShowsEachChangeOnEveryModeAndEnds) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// firmware
+
+std::string Hex8(std::uint32_t value) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%.8x", value);
+    return text;
+}
+
+std::uint32_t BuiltInChecksum() {
+    return FirmwareHeader::Parse(BuiltInFirmware().image366).checksum;
+}
+
+std::uint32_t FactoryChecksum() {
+    return FirmwareHeader::Parse(sim::FactoryHighImage()).checksum;
+}
+
+// Little-endian 32 bits at `at`.
+std::uint32_t Le32(const Bytes& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+        value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    }
+    return value;
+}
+
+// tarvexctl run as from a folder of its own, `programFolder` ("" when unknown).
+Result TarvexctlIn(const std::string& programFolder, const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    result.code = cli::RunTarvexctl(args, {out, err, false, programFolder});
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+TEST(TarvexctlFirmware, CheckComparesTheChecksumsWithTheHeaderReadAlone) {
+    TempDir dir;
+    const fs::path trace = dir.path() / "trace.jsonl";
+    Result result;
+    {
+        TraceVariable variable(trace);
+        result = Tarvexctl(Simulated("", {"firmware", "check"}));
+    }
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> expected = {
+        "image checksum: " + Hex8(BuiltInChecksum()) + " (demonstration package)",
+        "mouse checksum: " + Hex8(FactoryChecksum()),
+        "update needed: yes",
+    };
+    EXPECT_EQ(Lines(result.out), expected);
+
+    // One read of the running image's header (16 bytes at 0x2B070) and its reply.
+    const std::vector<TraceEntry> entries = ReadTrace(trace);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(Hex(Bytes(entries[0].data.begin(), entries[0].data.begin() + 8)),
+              "BF 00 10 00 00 02 B0 70");
+    EXPECT_EQ(entries[1].op, "get_feature");
+    EXPECT_EQ(entries[1].t, 5);
+    EXPECT_EQ(Le32(entries[1].data, 8), FactoryChecksum());
+}
+
+TEST(TarvexctlFirmware, UpdateWritesTheBuiltInFirmwareInVirtualTime) {
+    TempDir dir;
+    InstallLanguageFiles(dir);
+    const fs::path trace = dir.path() / "trace.jsonl";
+    Result result;
+    {
+        TraceVariable variable(trace);
+        result = Tarvexctl({"--data-dir", dir.path().string(), "--simulate", "--virtual-clock",
+                            "firmware", "update", "--yes"});
+    }
+    EXPECT_EQ(result.code, cli::kExitOk);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "CS1:" + Hex8(BuiltInChecksum()));
+    EXPECT_EQ(lines[1], "Device CS:" + Hex8(FactoryChecksum()));
+    EXPECT_EQ(lines[lines.size() - 3], "Device CS:" + Hex8(BuiltInChecksum()));
+    EXPECT_EQ(lines[lines.size() - 2], "The firmware is up to date.");
+    EXPECT_EQ(lines.back(), "firmware updated");
+    // The statuses in the data folder's language, in order.
+    size_t at = 0;
+    for (const char* status :
+         {"Erasing and writing(1/1419)", "Erasing and writing(1419/1419)", "Verifying(1376/1376)",
+          "Clearing the application...", "Writing the application...", "progress 80.0%",
+          "Reading the application back...", "progress 100.0%", "Restarting the mouse  ....3",
+          "restarting the mouse", "Starting  ....1", "Waiting for the mouse  ....1"}) {
+        while (at < lines.size() && lines[at] != status) {
+            ++at;
+        }
+        EXPECT_LT(at, lines.size()) << "\"" << status << "\" missing or out of order";
+    }
+
+    // 151,600 ms of virtual time pass (as the engine's own tests add them up); the last
+    // transfer is the reply to the final header read, 5 ms before the end.
+    const std::vector<TraceEntry> entries = ReadTrace(trace);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries.front().t, 0);
+    const TraceEntry& request = entries[entries.size() - 2];
+    const TraceEntry& reply = entries.back();
+    EXPECT_EQ(request.t, 151590);
+    EXPECT_EQ(reply.t, 151595);
+    EXPECT_EQ(Hex(Bytes(request.data.begin(), request.data.begin() + 8)),
+              "BF 00 10 00 00 02 B0 70");
+    EXPECT_EQ(reply.op, "get_feature");
+    EXPECT_EQ(Le32(reply.data, 8), BuiltInChecksum());
+    for (const TraceEntry& e : entries) {
+        EXPECT_EQ(e.dev, "wired");
+        ASSERT_EQ(e.data.size(), 136u);
+        EXPECT_EQ(e.data[0], 0xBF);
+    }
+}
+
+TEST(TarvexctlFirmware, WithoutTheCableNothingIsSent) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"firmware", "check"},
+          std::vector<std::string>{"firmware", "update", "--yes"}}) {
+        SCOPED_TRACE(command[1]);
+        TempDir dir;
+        InstallLanguageFiles(dir);
+        const fs::path trace = dir.path() / "trace.jsonl";
+        std::vector<std::string> args = {"--data-dir", dir.path().string(),
+                                         "--simulate=receiver,ble", "--virtual-clock"};
+        args.insert(args.end(), command.begin(), command.end());
+        Result result;
+        {
+            TraceVariable variable(trace);
+            result = Tarvexctl(args);
+        }
+        EXPECT_EQ(result.code, cli::kExitFailure);
+        EXPECT_EQ(result.out, "");
+        ExpectOneErrorLine(result);
+        EXPECT_EQ(result.err,
+                  "tarvexctl: Firmware updates need the mouse connected by its cable.\n");
+        EXPECT_TRUE(ReadTrace(trace).empty());
+    }
+}
+
+TEST(TarvexctlFirmware, TextsComeFromBesideTheProgramWhenTheDataFolderHasNone) {
+    // The language files are built into <program folder>/lang.
+    const std::string programFolder = fs::path(TARVEX_LANGUAGE_DIR).parent_path().string();
+    struct Case {
+        const char* name;
+        std::string programFolder;
+        std::string modes;
+        std::vector<std::string> command;
+        int code;
+        std::string expected;  // in stdout, or the whole of stderr on failure
+    };
+    const Case cases[] = {
+        {"update",
+         programFolder,
+         "",
+         {"update", "--yes"},
+         cli::kExitOk,
+         "\nErasing and writing(1/1419)\n"},
+        {"no cable",
+         programFolder,
+         "receiver",
+         {"check"},
+         cli::kExitFailure,
+         "tarvexctl: Firmware updates need the mouse connected by its cable.\n"},
+        // Without either, the tool still says why in words of its own.
+        {"no cable, no texts anywhere",
+         "",
+         "receiver",
+         {"check"},
+         cli::kExitFailure,
+         "tarvexctl: firmware updates need the mouse connected by its cable\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args = {"--data-dir", dir.path().string(),
+                                         c.modes.empty() ? "--simulate" : "--simulate=" + c.modes,
+                                         "--virtual-clock", "firmware"};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        const Result result = TarvexctlIn(c.programFolder, args);
+        EXPECT_EQ(result.code, c.code);
+        if (c.code == cli::kExitOk) {
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(HasText(result.out, c.expected));
+        } else {
+            EXPECT_EQ(result.err, c.expected);
+        }
+        // The texts were only read: the data folder is still empty.
+        EXPECT_TRUE(Snapshot(dir.path()).empty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Usage
 
 TEST(TarvexctlDeviceUsage, WrongCommandLinesExitTwoAndTouchNothing) {
@@ -713,6 +910,7 @@ TEST(TarvexctlDeviceUsage, WrongCommandLinesExitTwoAndTouchNothing) {
         {Simulated("", {"listen", "--count", "2.5"}), "\"2.5\""},
         {Simulated("", {"apply"}), "FILE"},
         {Simulated("", {"reset"}), "--yes"},
+        {Simulated("", {"firmware", "update"}), "--yes"},
     };
     for (const Case& c : cases) {
         std::string joined;
