@@ -11,6 +11,15 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
+# As root, let the user at the machine reach a real mouse: install the udev rule for its
+# hidraw nodes. Without a udev daemon (containers) this changes nothing, and that is fine.
+if [ "$(id -u)" -eq 0 ] && [ -d /etc/udev/rules.d ]; then
+  cp resources/udev/70-tarvex.rules /etc/udev/rules.d/ || true
+  if command -v udevadm >/dev/null 2>&1; then
+    udevadm control --reload >/dev/null 2>&1 || true
+  fi
+fi
+
 demo=build/demo-data
 mkdir -p "$demo/config"
 cp build/bin/lang/* "$demo/config/"

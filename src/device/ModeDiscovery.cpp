@@ -11,7 +11,8 @@ std::array<ModeInterfaces, kConnectionModes> DiscoverModes(
     for (size_t i = 0; i < count; ++i) {
         const HidInterfaceInfo& info = interfaces[i];
         const std::optional<ConnectionMode> mode = ModeOfProduct(info.productId);
-        if (info.vendorId != kMouseVendorId || !mode) {
+        // An interface this user may not open is passed over, as one that fails to open.
+        if (!info.accessible || info.vendorId != kMouseVendorId || !mode) {
             continue;
         }
         ModeInterfaces& found = modes[static_cast<size_t>(*mode)];

@@ -24,7 +24,8 @@ constexpr size_t kMaxExaminedInterfaces = 150;
 
 // Sorts the enumerated interfaces into the three modes by vendor and product id and role: an
 // interface whose input report is 32 bytes is the input interface, otherwise one on usage
-// page 0x000A is the feature interface; anything else is ignored. Where several match a role,
+// page 0x000A is the feature interface; anything else, and any interface that may not be
+// opened, is ignored. Where several match a role,
 // the last one enumerated wins.
 std::array<ModeInterfaces, kConnectionModes> DiscoverModes(
     const std::vector<HidInterfaceInfo>& interfaces);

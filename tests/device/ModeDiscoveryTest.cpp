@@ -21,6 +21,11 @@ HidInterfaceInfo Keyboard(std::uint16_t product, std::string path) {
     return {std::move(path), kMouseVendorId, product, 0x0100, 0x0001, 0x0006, 9};
 }
 
+HidInterfaceInfo Unreachable(HidInterfaceInfo info) {
+    info.accessible = false;
+    return info;
+}
+
 // Something that is not one of the mouse's interfaces.
 HidInterfaceInfo Stranger(int n) {
     return {"other/" + std::to_string(n), 0x046D, 0xC077, 0x0100, 0x000A, 0x0001, 0};
@@ -93,6 +98,11 @@ TEST(ModeDiscovery, SortsInterfacesByProductAndRole) {
          {true, "", "r/f", 0x0100},
          none},
         {"the 151st is not", With(Strangers(150), Feature(0x026F, "r/f")), none, none, none},
+        {"an interface this user may not open is passed over",
+         {Input(0x026E, "w/in"), Unreachable(Feature(0x026E, "w/f"))},
+         {false, "w/in", "", 0},
+         none,
+         none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,9 @@ struct HidInterfaceInfo {
     // Longest input report in bytes, counted with the report id byte (report 4 with 31 data
     // bytes gives 32); 0 when the collection has no input report.
     std::uint16_t inputReportLength = 0;
+    // Whether this user may open the interface for reading and writing. One that may not is
+    // still listed, so that the user can be told why the mouse is not reachable.
+    bool accessible = true;
 };
 
 // What a blocking read of one input report ended with.
@@ -45,6 +48,9 @@ class HidHandle {
     // bytes read. Waits up to `timeout`, or for ever when it is negative.
     virtual HidReadResult ReadInput(std::span<std::uint8_t> buffer, size_t& length,
                                     std::chrono::milliseconds timeout) = 0;
+    // Ends the handle's reading from another thread: a read blocked in ReadInput returns Gone
+    // at once, and so does every later one. A backend whose reads can block overrides this.
+    virtual void CancelReads() {}
 };
 
 // Arrival and removal of HID devices, as the backend notices them.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "device/hid/HidBackend.h"
+#include "device/hid/linux/HidrawMonitor.h"
+
+namespace tarvex::linux_hid {
+
+// The HID devices of a Linux machine, through hidraw: found with udev, described from sysfs
+// (which needs no access to the nodes themselves), opened as /dev/hidrawN, and watched for
+// arrival and removal through a udev monitor.
+class LinuxHidBackend : public HidBackend {
+  public:
+    // One interface per top-level collection of every hidraw node, nodes in number order. The
+    // collections of one node share its path, so one node can play both roles of the mouse.
+    std::vector<HidInterfaceInfo> Enumerate() override;
+    // Opens the node for reading and writing; nullptr when it is gone or this user may not.
+    std::unique_ptr<HidHandle> Open(const std::string& path) override;
+    bool IsVirtual() const override { return false; }
+    void SetEventSink(HidEventSink sink) override;
+
+  private:
+    HidrawMonitor monitor_;
+};
+
+}  // namespace tarvex::linux_hid
