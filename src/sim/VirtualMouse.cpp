@@ -329,6 +329,14 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
         return true;
     }
 
+    void CancelReads(HandleState& handle) {
+        {
+            std::lock_guard lock(mutex_);
+            handle.gone = true;
+        }
+        changed_.notify_all();
+    }
+
     HidReadResult ReadInput(HandleState& handle, std::span<std::uint8_t> buffer, size_t& length,
                             std::chrono::milliseconds timeout) {
         length = 0;
@@ -1047,6 +1055,7 @@ class SimHandle final : public HidHandle {
                             std::chrono::milliseconds timeout) override {
         return core_->ReadInput(state_, buffer, length, timeout);
     }
+    void CancelReads() override { core_->CancelReads(state_); }
 
   private:
     std::shared_ptr<VirtualMouse::Core> core_;
