@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -62,29 +63,83 @@ std::optional<std::vector<std::uint8_t>> NextReport(HidHandle& input,
 
 // ---------------------------------------------------------------------------------------------
 
-int RunDevices(const GlobalOptions& global, Streams& streams) {
-    std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
+struct DevicesOptions {
+    bool verbose = false;
+};
+
+// What the discovery made of the interface at `index` of the enumeration, for a user who
+// wonders why a mouse is not found.
+std::string RoleText(const DeviceRig& rig, const HidInterfaceInfo& info, size_t index) {
+    if (index >= kMaxExaminedInterfaces) {
+        return "ignored: past the first " + std::to_string(kMaxExaminedInterfaces) + " interfaces";
+    }
+    if (info.vendorId != kMouseVendorId || !ModeOfProduct(info.productId)) {
+        return "ignored: not our vendor/product";
+    }
+    const std::optional<MouseRole> role = MouseRoleOf(info);
+    if (!role) {
+        return "ignored: neither role";
+    }
+    const bool input = role->role == InterfaceRole::Input;
+    const std::string text =
+        std::string(input ? "input" : "feature") + " (" + std::string(ModeName(role->mode)) + ")";
+    if (!info.accessible) {
+        return text + ", not usable: no read and write access";
+    }
+    const ModeInterfaces& m = rig.modes[static_cast<size_t>(role->mode)];
+    if ((input ? m.inputPath : m.featurePath) != info.path) {
+        return text + ", not used: a later interface takes this role";
+    }
+    return text;
+}
+
+int RunDevices(const DevicesOptions& options, const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenHidRig(global, streams);
     if (!rig) {
         return kExitFailure;
     }
-    for (const ConnectionMode mode : kAllModes) {
-        const ModeInterfaces& m = rig->modes[static_cast<size_t>(mode)];
-        streams.out << ModeName(mode) << ": ";
-        if (!m.connected) {
-            streams.out << "not connected\n";
-            continue;
+    const std::string problem = rig->NoMouseReason();
+    if (problem.empty()) {
+        for (const ConnectionMode mode : kAllModes) {
+            const ModeInterfaces& m = rig->modes[static_cast<size_t>(mode)];
+            streams.out << ModeName(mode) << ": ";
+            if (!m.connected) {
+                streams.out << "not connected\n";
+                continue;
+            }
+            streams.out << "connected, feature " << m.featurePath << ", input "
+                        << (m.inputPath.empty() ? "(none)" : m.inputPath) << ", version "
+                        << Hex4(m.versionNumber) << '\n';
         }
-        streams.out << "connected, feature " << m.featurePath << ", input "
-                    << (m.inputPath.empty() ? "(none)" : m.inputPath) << ", version "
-                    << Hex4(m.versionNumber) << '\n';
     }
-    for (const HidInterfaceInfo& info : rig->backend->Enumerate()) {
-        if (info.vendorId != kMouseVendorId || !ModeOfProduct(info.productId)) {
-            continue;
+    if (problem.empty() && !options.verbose) {
+        for (const HidInterfaceInfo& info : rig->interfaces) {
+            if (info.vendorId != kMouseVendorId || !ModeOfProduct(info.productId)) {
+                continue;
+            }
+            streams.out << "  " << info.path << ": " << Hex4(info.vendorId) << ':'
+                        << Hex4(info.productId) << ", usage page " << Hex4(info.usagePage)
+                        << ", input report " << info.inputReportLength << " bytes\n";
         }
-        streams.out << "  " << info.path << ": " << Hex4(info.vendorId) << ':'
-                    << Hex4(info.productId) << ", usage page " << Hex4(info.usagePage)
-                    << ", input report " << info.inputReportLength << " bytes\n";
+    }
+    if (options.verbose && !rig->interfaces.empty()) {
+        // Every interface, whoever it belongs to, with the reason it was taken or passed over.
+        const size_t count = rig->interfaces.size();
+        streams.out << count << (count == 1 ? " HID interface" : " HID interfaces") << " seen:\n";
+        for (size_t i = 0; i < count; ++i) {
+            const HidInterfaceInfo& info = rig->interfaces[i];
+            streams.out << "  " << info.path << ": " << Hex4(info.vendorId) << ':'
+                        << Hex4(info.productId) << ", version " << Hex4(info.versionNumber)
+                        << ", usage page " << Hex4(info.usagePage) << ", usage " << Hex4(info.usage)
+                        << ", input report " << info.inputReportLength << " bytes -> "
+                        << RoleText(*rig, info, i) << '\n';
+        }
+    }
+    if (!problem.empty()) {
+        return Fail(streams, problem);
+    }
+    if (const std::string warning = rig->AccessWarning(); !warning.empty()) {
+        streams.err << "tarvexctl: warning: " << warning << '\n';
     }
     return kExitOk;
 }
@@ -342,8 +397,16 @@ void InstallDeviceCommands(CLI::App& app, CommandRun& chosen) {
     const auto plain = [&chosen](CLI::App* command, int (*run)(const GlobalOptions&, Streams&)) {
         command->callback([run, &chosen] { chosen = run; });
     };
-    plain(app.add_subcommand("devices", "List the connection modes found and their interfaces"),
-          RunDevices);
+    auto devicesOptions = std::make_shared<DevicesOptions>();
+    CLI::App* devices =
+        app.add_subcommand("devices", "List the connection modes found and their interfaces");
+    devices->add_flag("--verbose,-v", devicesOptions->verbose,
+                      "List every HID interface seen and the role it got");
+    devices->callback([devicesOptions, &chosen] {
+        chosen = [devicesOptions](const GlobalOptions& global, Streams& streams) {
+            return RunDevices(*devicesOptions, global, streams);
+        };
+    });
     plain(app.add_subcommand(
               "status",
               "Show whether the mouse answers, its battery, sensor, DPI level and polling rate"),

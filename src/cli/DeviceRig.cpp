@@ -1,5 +1,6 @@
 #include "cli/DeviceRig.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "device/hid/PlatformHidBackend.h"
@@ -26,7 +27,48 @@ std::optional<std::vector<ConnectionMode>> ParseModes(const std::string& text) {
     return modes;
 }
 
+HidBackendFactory& PlatformFactory() {
+    static HidBackendFactory factory = CreatePlatformHidBackend;
+    return factory;
+}
+
+// The interfaces discovery may take: one this user cannot open is skipped as a failed open
+// would be, but keeps its place, since it still counts against the examined interfaces.
+std::vector<HidInterfaceInfo> OpenableInterfaces(std::vector<HidInterfaceInfo> interfaces) {
+    for (HidInterfaceInfo& info : interfaces) {
+        if (!info.accessible) {
+            info = HidInterfaceInfo{};
+        }
+    }
+    return interfaces;
+}
+
+// One line saying that the mouse's nodes cannot be opened, and how to let this user.
+std::string AccessProblem(const std::vector<std::string>& nodes) {
+    std::string text = "no access to the mouse's " + nodes.front();
+    if (nodes.size() > 1) {
+        text += " and " + std::to_string(nodes.size() - 1) + " more of its nodes";
+    }
+    return text +
+           ": copy the udev rule 70-tarvex.rules (resources/udev/ in the sources) to "
+           "/etc/udev/rules.d/ and plug the mouse in again, or run as root";
+}
+
 }  // namespace
+
+std::optional<MouseRole> MouseRoleOf(const HidInterfaceInfo& info) {
+    const std::optional<ConnectionMode> mode = ModeOfProduct(info.productId);
+    if (info.vendorId != kMouseVendorId || !mode) {
+        return std::nullopt;
+    }
+    if (info.inputReportLength == kInputReportLength) {
+        return MouseRole{*mode, InterfaceRole::Input};
+    }
+    if (info.usagePage == kFeatureUsagePage) {
+        return MouseRole{*mode, InterfaceRole::Feature};
+    }
+    return std::nullopt;
+}
 
 DeviceRig::DeviceRig() = default;
 DeviceRig::~DeviceRig() {
@@ -51,13 +93,54 @@ std::optional<ConnectionMode> DeviceRig::CommandMode() const {
     return std::nullopt;
 }
 
+std::vector<std::string> DeviceRig::InaccessibleMouseNodes() const {
+    std::vector<std::string> nodes;
+    const size_t examined = std::min(interfaces.size(), kMaxExaminedInterfaces);
+    for (size_t i = 0; i < examined; ++i) {
+        const HidInterfaceInfo& info = interfaces[i];
+        if (!info.accessible && MouseRoleOf(info) &&
+            std::find(nodes.begin(), nodes.end(), info.path) == nodes.end()) {
+            nodes.push_back(info.path);
+        }
+    }
+    return nodes;
+}
+
+std::string DeviceRig::NoMouseReason() const {
+    if (AnyConnected()) {
+        return {};
+    }
+    if (interfaces.empty()) {
+        return "no HID devices found";
+    }
+    if (const std::vector<std::string> nodes = InaccessibleMouseNodes(); !nodes.empty()) {
+        return AccessProblem(nodes);
+    }
+    return "no mouse found among " + std::to_string(interfaces.size()) +
+           (interfaces.size() == 1 ? " HID interface" : " HID interfaces");
+}
+
+std::string DeviceRig::AccessWarning() const {
+    if (!AnyConnected()) {
+        return {};
+    }
+    const std::vector<std::string> nodes = InaccessibleMouseNodes();
+    return nodes.empty() ? std::string() : AccessProblem(nodes);
+}
+
 std::string CheckSimulatedModes(const std::string& text) {
     return ParseModes(text)
                ? std::string()
                : "expected a comma list of wired, receiver and ble, got \"" + text + "\"";
 }
 
-std::optional<DeviceRig> OpenDeviceRig(const GlobalOptions& global, Streams& streams) {
+HidBackendFactory SetPlatformHidBackendFactory(HidBackendFactory factory) {
+    HidBackendFactory previous = std::move(PlatformFactory());
+    PlatformFactory() = factory ? std::move(factory) : HidBackendFactory(CreatePlatformHidBackend);
+    return previous;
+}
+
+std::optional<DeviceRig> OpenHidRig(const GlobalOptions& global, Streams& streams) {
     DeviceRig rig;
     if (global.simulate) {
         if (global.virtualClock) {
@@ -76,7 +159,7 @@ std::optional<DeviceRig> OpenDeviceRig(const GlobalOptions& global, Streams& str
         rig.backend = rig.mouse.get();
     } else {
         rig.clock = std::make_unique<RealClock>();
-        rig.platform = CreatePlatformHidBackend();
+        rig.platform = PlatformFactory()();
         rig.backend = rig.platform.get();
         if (rig.backend == nullptr) {
             Fail(streams,
@@ -84,10 +167,22 @@ std::optional<DeviceRig> OpenDeviceRig(const GlobalOptions& global, Streams& str
             return std::nullopt;
         }
     }
-    rig.modes = DiscoverModes(rig.backend->Enumerate());
-    if (!rig.AnyConnected()) {
-        Fail(streams, "no mouse found");
+    rig.interfaces = rig.backend->Enumerate();
+    rig.modes = DiscoverModes(OpenableInterfaces(rig.interfaces));
+    return rig;
+}
+
+std::optional<DeviceRig> OpenDeviceRig(const GlobalOptions& global, Streams& streams) {
+    std::optional<DeviceRig> rig = OpenHidRig(global, streams);
+    if (!rig) {
         return std::nullopt;
+    }
+    if (const std::string reason = rig->NoMouseReason(); !reason.empty()) {
+        Fail(streams, reason);
+        return std::nullopt;
+    }
+    if (const std::string warning = rig->AccessWarning(); !warning.empty()) {
+        streams.err << "tarvexctl: warning: " << warning << '\n';
     }
     return rig;
 }

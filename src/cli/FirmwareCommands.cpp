@@ -29,8 +29,11 @@ LanguageTable LoadTexts(const GlobalOptions& global, const Streams& streams) {
     const std::u16string folder = global.dataDir.empty()
                                       ? DefaultDataFolder()
                                       : WithTrailingSeparator(FromUtf8(global.dataDir));
-    if (!LoadLanguage(folder, 1.0f, language) && !streams.programFolder.empty()) {
-        LoadLanguageFrom(FromUtf8(streams.programFolder + "/lang/"), 1.0f, language);
+    // Beside the program in a build tree, under share/tarvex once installed.
+    if (!LoadLanguage(folder, 1.0f, language) && !streams.programFolder.empty() &&
+        !LoadLanguageFrom(FromUtf8(streams.programFolder + "/lang/"), 1.0f, language)) {
+        LoadLanguageFrom(FromUtf8(streams.programFolder + "/../share/tarvex/lang/"), 1.0f,
+                         language);
     }
     return language;
 }

@@ -7,6 +7,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceRig.h"
 #include "cli/FirmwareCommands.h"
+#include "cli/HidCommands.h"
 #include "cli/MacroCommands.h"
 #include "cli/ProfileCommands.h"
 
@@ -17,6 +18,7 @@ const CommandGroup kGroups[] = {
     {"profile", "Create, show and check profile files", InstallProfileCommands},
     {"macros", "Show macro library files", InstallMacroCommands},
     {"firmware", "Check and update the mouse's firmware", InstallFirmwareCommands},
+    {"hid", "Inspect HID report descriptors", InstallHidCommands},
 };
 
 // CLI11 messages can span lines; a usage error is reported on one.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliTestSupport.h"
+#include "cli/DeviceRig.h"
 #include "cli/Tarvexctl.h"
 #include "device/maintenance/FirmwareHeader.h"
 #include "device/maintenance/FirmwarePackage.h"
@@ -244,12 +246,254 @@ TEST(TarvexctlDevices, ListsEachModeWithItsInterfacesAndVersion) {
     }
 }
 
-TEST(TarvexctlDevices, WithoutSimulationNoMouseIsFound) {
+TEST(TarvexctlDevices, VerboseListsEveryVirtualCollectionWithItsRole) {
+    struct Case {
+        const char* modes;
+        std::vector<std::string> expected;
+    };
+    const auto collections = [](const std::string& mode, const std::string& ids,
+                                const std::string& version) {
+        const std::string start = "  sim/" + mode + "/";
+        const std::string middle = ": " + ids + ", version " + version + ", usage page ";
+        return std::vector<std::string>{
+            start + "input" + middle + "0x0001, usage 0x0002, input report 32 bytes -> input (" +
+                mode + ")",
+            start + "feature" + middle + "0x000A, usage 0x0001, input report 0 bytes -> feature (" +
+                mode + ")",
+            start + "keyboard" + middle +
+                "0x0001, usage 0x0006, input report 9 bytes -> ignored: neither role",
+        };
+    };
+    const auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"", joined({"wired: connected, feature sim/wired/feature, input sim/wired/input, version "
+                     "0x0210",
+                     "receiver: not connected", "ble: not connected", "3 HID interfaces seen:"},
+                    collections("wired", "0x04F3:0x026E", "0x0210"))},
+        {"receiver,ble",
+         joined(joined({"wired: not connected",
+                        "receiver: connected, feature sim/receiver/feature, input "
+                        "sim/receiver/input, version 0x0100",
+                        "ble: connected, feature sim/ble/feature, input sim/ble/input, version "
+                        "0x0100",
+                        "6 HID interfaces seen:"},
+                       collections("receiver", "0x04F3:0x026F", "0x0100")),
+                collections("ble", "0x04F3:0x026D", "0x0100"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modes);
+        for (const char* flag : {"--verbose", "-v"}) {
+            const Result result = Tarvexctl(Simulated(c.modes, {"devices", flag}));
+            EXPECT_EQ(result.code, cli::kExitOk);
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(Lines(result.out), c.expected);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// devices, with the platform's devices replaced by a list: what a machine's HID interfaces
+// make of the listing and of the reasons given when no mouse is found.
+
+// A platform that lists the interfaces it was given. Listing never opens anything.
+class ListedDevices : public HidBackend {
+  public:
+    explicit ListedDevices(std::vector<HidInterfaceInfo> interfaces)
+        : interfaces_(std::move(interfaces)) {}
+    std::vector<HidInterfaceInfo> Enumerate() override { return interfaces_; }
+    std::unique_ptr<HidHandle> Open(const std::string& path) override {
+        ADD_FAILURE() << "opened " << path;
+        return nullptr;
+    }
+    bool IsVirtual() const override { return false; }
+    void SetEventSink(HidEventSink) override {}
+
+  private:
+    std::vector<HidInterfaceInfo> interfaces_;
+};
+
+// Makes tarvexctl see `interfaces` as the machine's devices for as long as it lives; with no
+// list, a build that has no platform backend.
+class ReplacedPlatform {
+  public:
+    explicit ReplacedPlatform(std::optional<std::vector<HidInterfaceInfo>> interfaces)
+        : previous_(
+              cli::SetPlatformHidBackendFactory([interfaces]() -> std::unique_ptr<HidBackend> {
+                  if (!interfaces) {
+                      return nullptr;
+                  }
+                  return std::make_unique<ListedDevices>(*interfaces);
+              })) {}
+    ~ReplacedPlatform() { cli::SetPlatformHidBackendFactory(std::move(previous_)); }
+    ReplacedPlatform(const ReplacedPlatform&) = delete;
+    ReplacedPlatform& operator=(const ReplacedPlatform&) = delete;
+
+  private:
+    cli::HidBackendFactory previous_;
+};
+
+HidInterfaceInfo Interface(const std::string& path, std::uint16_t vendor, std::uint16_t product,
+                           std::uint16_t page, std::uint16_t usage, std::uint16_t inputLength,
+                           bool accessible = true, std::uint16_t version = 0x0210) {
+    HidInterfaceInfo info;
+    info.path = path;
+    info.vendorId = vendor;
+    info.productId = product;
+    info.versionNumber = version;
+    info.usagePage = page;
+    info.usage = usage;
+    info.inputReportLength = inputLength;
+    info.accessible = accessible;
+    return info;
+}
+
+// Collections of the mouse (wired unless said) and of another maker's keyboard.
+HidInterfaceInfo MouseInput(const std::string& path, std::uint16_t product = 0x026E,
+                            bool accessible = true) {
+    return Interface(path, 0x04F3, product, 0xFF01, 0x0001, 32, accessible);
+}
+HidInterfaceInfo MouseFeature(const std::string& path, std::uint16_t product = 0x026E,
+                              bool accessible = true) {
+    return Interface(path, 0x04F3, product, 0x000A, 0x0001, 0, accessible);
+}
+HidInterfaceInfo OtherKeyboard(const std::string& path) {
+    return Interface(path, 0x046D, 0xC31C, 0x0001, 0x0006, 9, true, 0x6400);
+}
+
+const std::string kAccessFix =
+    ": copy the udev rule 70-tarvex.rules (resources/udev/ in the sources) to "
+    "/etc/udev/rules.d/ and plug the mouse in again, or run as root\n";
+
+TEST(TarvexctlDevices, RealDevicesWithoutAMouseSayWhy) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<HidInterfaceInfo>> interfaces;
+        std::string err;
+        std::string lastVerboseLine;  // the end of the last line of the verbose listing
+    };
+    std::vector<HidInterfaceInfo> crowded(150, OtherKeyboard("/dev/hidraw0"));
+    crowded.push_back(MouseFeature("/dev/hidraw1"));
+    const Case cases[] = {
+        {"no platform backend", std::nullopt,
+         "tarvexctl: no mouse found: this build cannot reach real devices yet (try --simulate)\n",
+         ""},
+        {"no HID device at all", std::vector<HidInterfaceInfo>{},
+         "tarvexctl: no HID devices found\n", ""},
+        {"another device", std::vector<HidInterfaceInfo>{OtherKeyboard("/dev/hidraw0")},
+         "tarvexctl: no mouse found among 1 HID interface\n", "-> ignored: not our vendor/product"},
+        // Our vendor with a product that is not the mouse's, and a mouse without the feature
+        // interface, which alone does not make a mode connected.
+        {"no feature interface",
+         std::vector<HidInterfaceInfo>{OtherKeyboard("/dev/hidraw0"),
+                                       MouseFeature("/dev/hidraw1", 0x0270),
+                                       MouseInput("/dev/hidraw2")},
+         "tarvexctl: no mouse found among 3 HID interfaces\n", "-> input (wired)"},
+        {"no access to the mouse",
+         std::vector<HidInterfaceInfo>{OtherKeyboard("/dev/hidraw0"),
+                                       MouseInput("/dev/hidraw2", 0x026F, false),
+                                       MouseFeature("/dev/hidraw2", 0x026F, false),
+                                       MouseFeature("/dev/hidraw3", 0x026F, false)},
+         "tarvexctl: no access to the mouse's /dev/hidraw2 and 1 more of its nodes" + kAccessFix,
+         "-> feature (receiver), not usable: no read and write access"},
+        {"the mouse past the examined interfaces", crowded,
+         "tarvexctl: no mouse found among 151 HID interfaces\n",
+         "-> ignored: past the first 150 interfaces"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplacedPlatform platform(c.interfaces);
+        const Result result = Tarvexctl({"devices"});
+        EXPECT_EQ(result.code, cli::kExitFailure);
+        EXPECT_EQ(result.out, "");
+        ExpectOneErrorLine(result);
+        EXPECT_EQ(result.err, c.err);
+
+        // The verbose listing shows every interface before the same reason.
+        const Result verbose = Tarvexctl({"devices", "--verbose"});
+        EXPECT_EQ(verbose.code, cli::kExitFailure);
+        EXPECT_EQ(verbose.err, c.err);
+        const size_t count = c.interfaces ? c.interfaces->size() : 0;
+        const std::vector<std::string> lines = Lines(verbose.out);
+        if (count == 0) {
+            EXPECT_EQ(verbose.out, "");
+            continue;
+        }
+        ASSERT_EQ(lines.size(), count + 1) << verbose.out;
+        EXPECT_EQ(lines[0], std::to_string(count) +
+                                (count == 1 ? " HID interface seen:" : " HID interfaces seen:"));
+        EXPECT_TRUE(lines.back().ends_with(c.lastVerboseLine)) << lines.back();
+    }
+}
+
+TEST(TarvexctlDevices, RealDevicesListTheMouseAndWarnOfNodesOutOfReach) {
+    // The cable's one node plays both roles; the receiver's node may not be opened.
+    ReplacedPlatform platform(std::vector<HidInterfaceInfo>{
+        OtherKeyboard("/dev/hidraw0"), MouseInput("/dev/hidraw1"), MouseFeature("/dev/hidraw1"),
+        MouseInput("/dev/hidraw4", 0x026F, false), MouseFeature("/dev/hidraw4", 0x026F, false)});
     const Result result = Tarvexctl({"devices"});
-    EXPECT_EQ(result.code, cli::kExitFailure);
-    EXPECT_EQ(result.out, "");
-    ExpectOneErrorLine(result);
-    EXPECT_TRUE(HasText(result.err, "no mouse found"));
+    EXPECT_EQ(result.code, cli::kExitOk);
+    const std::vector<std::string> expected = {
+        "wired: connected, feature /dev/hidraw1, input /dev/hidraw1, version 0x0210",
+        "receiver: not connected",
+        "ble: not connected",
+        "  /dev/hidraw1: 0x04F3:0x026E, usage page 0xFF01, input report 32 bytes",
+        "  /dev/hidraw1: 0x04F3:0x026E, usage page 0x000A, input report 0 bytes",
+        "  /dev/hidraw4: 0x04F3:0x026F, usage page 0xFF01, input report 32 bytes",
+        "  /dev/hidraw4: 0x04F3:0x026F, usage page 0x000A, input report 0 bytes",
+    };
+    EXPECT_EQ(Lines(result.out), expected);
+    EXPECT_EQ(result.err, "tarvexctl: warning: no access to the mouse's /dev/hidraw4" + kAccessFix);
+}
+
+TEST(TarvexctlDevices, VerboseShowsWhyEachRealInterfaceWasTakenOrPassedOver) {
+    ReplacedPlatform platform(std::vector<HidInterfaceInfo>{
+        OtherKeyboard("/dev/hidraw0"),
+        MouseInput("/dev/hidraw1"),
+        MouseFeature("/dev/hidraw1"),
+        Interface("/dev/hidraw2", 0x04F3, 0x026E, 0x0001, 0x0002, 8),
+        MouseFeature("/dev/hidraw3"),  // the last feature interface of a mode wins
+        MouseFeature("/dev/hidraw4", 0x026F, false),
+    });
+    const Result result = Tarvexctl({"devices", "--verbose"});
+    EXPECT_EQ(result.code, cli::kExitOk);
+    const std::string wired = ": 0x04F3:0x026E, version 0x0210, usage page ";
+    const std::vector<std::string> expected = {
+        "wired: connected, feature /dev/hidraw3, input /dev/hidraw1, version 0x0210",
+        "receiver: not connected",
+        "ble: not connected",
+        "6 HID interfaces seen:",
+        "  /dev/hidraw0: 0x046D:0xC31C, version 0x6400, usage page 0x0001, usage 0x0006, input "
+        "report 9 bytes -> ignored: not our vendor/product",
+        "  /dev/hidraw1" + wired + "0xFF01, usage 0x0001, input report 32 bytes -> input (wired)",
+        "  /dev/hidraw1" + wired +
+            "0x000A, usage 0x0001, input report 0 bytes -> feature (wired), not used: a later "
+            "interface takes this role",
+        "  /dev/hidraw2" + wired +
+            "0x0001, usage 0x0002, input report 8 bytes -> ignored: neither role",
+        "  /dev/hidraw3" + wired + "0x000A, usage 0x0001, input report 0 bytes -> feature (wired)",
+        "  /dev/hidraw4: 0x04F3:0x026F, version 0x0210, usage page 0x000A, usage 0x0001, input "
+        "report 0 bytes -> feature (receiver), not usable: no read and write access",
+    };
+    EXPECT_EQ(Lines(result.out), expected);
+    EXPECT_EQ(result.err, "tarvexctl: warning: no access to the mouse's /dev/hidraw4" + kAccessFix);
+}
+
+TEST(TarvexctlDevices, CommandsThatNeedTheMouseGiveTheSameReasons) {
+    // Nothing is opened: each stops at the reason, as "devices" does.
+    ReplacedPlatform platform(std::vector<HidInterfaceInfo>{
+        MouseInput("/dev/hidraw5", 0x026E, false), MouseFeature("/dev/hidraw5", 0x026E, false)});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"status"}, std::vector<std::string>{"reset", "--yes"},
+          std::vector<std::string>{"pair"}, std::vector<std::string>{"listen"}}) {
+        SCOPED_TRACE(args[0]);
+        const Result result = Tarvexctl(args);
+        EXPECT_EQ(result.code, cli::kExitFailure);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tarvexctl: no access to the mouse's /dev/hidraw5" + kAccessFix);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
