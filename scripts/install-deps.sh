@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ clang llvm libclang-rt-14-dev pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei fonts-dejavu-core
   libudev-dev
 )
 

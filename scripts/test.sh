@@ -18,11 +18,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVEX_SANITIZE=address,undefined -DTARVEX_BUILD_FUZZERS=ON -DTARVEX_BUILD_BENCHMARKS=OFF
+  -DTARVEX_SANITIZE=address,undefined -DTARVEX_BUILD_FUZZERS=ON -DTARVEX_BUILD_BENCHMARKS=OFF \
+  -DTARVEX_BUILD_GUI=OFF
 cmake --build build-asan -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVEX_SANITIZE=thread -DTARVEX_BUILD_BENCHMARKS=OFF -DTARVEX_TEST_SUBSET=threads
+  -DTARVEX_SANITIZE=thread -DTARVEX_BUILD_BENCHMARKS=OFF -DTARVEX_TEST_SUBSET=threads -DTARVEX_BUILD_GUI=OFF
 cmake --build build-tsan -j "$jobs" --target link_tests sim_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
