@@ -19,8 +19,8 @@ TEST(Popup, LostActivationTellsTheOwnerByKind) {
         SentMessage expected;
     };
     const Case cases[] = {
-        {0, {1029, 77, 0}}, {1, {1032, 77, 1}},   {2, {1042, 77, 2}},   {8, {1136, 77, 8}},
-        {15, {1170, 77, 15}},
+        {0, {1029, 77, 0}}, {1, {1032, 77, 1}},   {2, {1042, 77, 2}},
+        {8, {1136, 77, 8}}, {15, {1170, 77, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
