@@ -1,5 +1,7 @@
 #include "ui/UiContext.h"
 
+#include <QStringList>
+
 #include "storage/LanguageTable.h"
 
 namespace tarvex::ui {
@@ -16,6 +18,15 @@ QFont UiContext::LanguageFont() const {
 }
 
 QFont UiContext::MakeFont(int pixelHeight, const QString& face, int weight) {
+    // The numeric read-outs were laid out for a narrow face; where it is missing, a narrow
+    // one takes its place so that "16000" still fits its plate.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions("Tahoma",
+                                   QStringList{"DejaVu Sans Condensed", "Liberation Sans Narrow",
+                                               "Liberation Sans", "Arial"});
+        return true;
+    }();
+    (void)substituted;
     QFont font(face);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight > 0 ? pixelHeight : 12);

@@ -129,6 +129,10 @@ void CEditShowList::Draw(QPainter& painter, const WinRect&) {
     if (library_ == nullptr) {
         return;
     }
+    // The last row counted as shown may be only half inside the list: it is cut at the list's
+    // edge instead of spilling over what lies below.
+    painter.save();
+    painter.setClipRect(rect_.ToQRect(), Qt::IntersectClip);
     const int rows = library_->VisibleRowCount();
     const int iconWidth = IconWidth();
     const QColor white(Qt::white);
@@ -156,6 +160,7 @@ void CEditShowList::Draw(QPainter& painter, const WinRect&) {
                         {x, rowRect.top, rowRect.right, rowRect.bottom}, kDtLeft | kDtControlText,
                         white, font_);
     }
+    painter.restore();
 }
 
 void CEditShowList::ReleaseImages() {

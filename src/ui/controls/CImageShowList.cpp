@@ -60,6 +60,10 @@ void CImageShowList::Draw(QPainter& painter, const WinRect&) {
     painter.fillRect(rect_.ToQRect(), FromColorRef(kListGround));
     const int count = ActionCount();
     const QColor white(Qt::white);
+    // The last row counted as shown may be only half inside the list: it is cut at the list's
+    // edge instead of spilling over what lies below.
+    painter.save();
+    painter.setClipRect(rect_.ToQRect(), Qt::IntersectClip);
     for (int k = 0; k < visibleRows_ && firstRow_ + k < count; ++k) {
         const int row = firstRow_ + k;
         if (row < 0) {
@@ -82,6 +86,7 @@ void CImageShowList::Draw(QPainter& painter, const WinRect&) {
         icon.Draw(painter, {iconLeft, iconTop, iconLeft + Units(icon.width()),
                             iconTop + Units(icon.height())});
     }
+    painter.restore();
 }
 
 void CImageShowList::ReleaseImages() {
