@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up and shows the program at work on the virtual mouse. Until the window
-# exists, this is tarvexctl: it writes the default profile of slot 0 into a demo data folder,
-# shows a small macro library with the streams its macros become, then talks to the virtual
-# mouse (cable and receiver): its devices, its status, the profile written to it (every frame
-# lands in a trace file), and the reports it sends when its buttons are used.
+# Sets everything up and starts Tarvex on the virtual mouse (a cable and a receiver). It does
+# what an installer does: the udev rule that lets the user at the machine reach a real mouse,
+# and the shipped language files put into the user's data folder when they are not there.
+# Every transfer of the virtual mouse is written to build/sim-trace.jsonl. Without a display,
+# the main window is rendered to build/screenshots/main.png instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,8 +11,8 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
-# As root, let the user at the machine reach a real mouse: install the udev rule for its
-# hidraw nodes. Without a udev daemon (containers) this changes nothing, and that is fine.
+# As root, install the udev rule for the mouse's hidraw nodes. Without a udev daemon
+# (containers) this changes nothing, and that is fine.
 if [ "$(id -u)" -eq 0 ] && [ -d /etc/udev/rules.d ]; then
   cp resources/udev/70-tarvex.rules /etc/udev/rules.d/ || true
   if command -v udevadm >/dev/null 2>&1; then
@@ -20,33 +20,22 @@ if [ "$(id -u)" -eq 0 ] && [ -d /etc/udev/rules.d ]; then
   fi
 fi
 
-demo=build/demo-data
-mkdir -p "$demo/config"
-cp build/bin/lang/* "$demo/config/"
+# The language files, as the installer leaves them; a user's own copies are kept.
+config="${XDG_CONFIG_HOME:-$HOME/.config}/ZuvuzaVazavErer20241212U/config"
+mkdir -p "$config"
+for file in LanSetting.ini Lan_EN.txt Lan.txt; do
+  [ -e "$config/$file" ] || cp "build/bin/lang/$file" "$config/"
+done
 
-echo "== tarvexctl --data-dir $demo profile new --slot 0 -o $demo/profile0.psf"
-build/bin/tarvexctl --data-dir "$demo" profile new --slot 0 -o "$demo/profile0.psf"
-echo "== tarvexctl profile check $demo/profile0.psf"
-build/bin/tarvexctl profile check "$demo/profile0.psf" && echo "parses"
-echo "== tarvexctl profile show $demo/profile0.psf"
-build/bin/tarvexctl profile show "$demo/profile0.psf"
-echo "== tarvexctl macros show build/bin/samples/Demo.mlf"
-build/bin/tarvexctl macros show build/bin/samples/Demo.mlf
+export TARVEX_SIM_TRACE="${TARVEX_SIM_TRACE:-$PWD/build/sim-trace.jsonl}"
+echo "Settings and profiles: $(dirname "$config")"
+echo "Virtual mouse trace:   $TARVEX_SIM_TRACE"
 
-sim=(build/bin/tarvexctl --simulate=wired,receiver --virtual-clock)
-trace="$demo/trace.jsonl"
-rm -f "$trace"
-echo "== tarvexctl --simulate=wired,receiver --virtual-clock devices"
-"${sim[@]}" devices
-echo "== ... status"
-"${sim[@]}" status
-echo "== ... apply $demo/profile0.psf"
-TARVEX_SIM_TRACE="$trace" "${sim[@]}" --data-dir "$demo" apply "$demo/profile0.psf"
-echo "== the first transfers on the wire ($trace)"
-head -n 4 "$trace"
-echo "== ... listen (the virtual mouse's demonstration)"
-"${sim[@]}" listen
-echo "== ... firmware check"
-"${sim[@]}" firmware check
-echo "== ... firmware update --yes (two and a half minutes of the mouse's time, at once; last lines)"
-"${sim[@]}" firmware update --yes | tail -n 4
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/tarvex --simulate=wired,receiver
+fi
+
+mkdir -p build/screenshots
+shot="$PWD/build/screenshots/main.png"
+QT_QPA_PLATFORM=offscreen build/bin/tarvex --simulate=wired,receiver --screenshot "$shot"
+echo "No display here: the main window was rendered to $shot"
