@@ -250,6 +250,17 @@ TEST_F(TreeList, PaintsSelectionAndFolderIconsIndentedByLevel) {
     EXPECT_EQ(Pixel(image, kTreeRect.right - 3, rowTop1 + 1), Rgb(kListGround));
 }
 
+TEST_F(TreeList, AHalfShownLastRowIsCutAtTheListsEdge) {
+    test::SkinHost host(dir_);
+    const WinRect shortList{0, 0, 100, 30};
+    CEditShowList* tree = AddTree(host, shortList);
+    tree->SetSelectedRow(1);  // rows 20 to 40: its lower half lies outside the list
+    const QImage image = host.Render();
+    EXPECT_EQ(Pixel(image, 50, 25), Rgb(kSelection));
+    EXPECT_EQ(Pixel(image, 50, 30), 0x101010u);
+    EXPECT_EQ(Pixel(image, 50, 38), 0x101010u);
+}
+
 TEST_F(TreeList, LockedOrWithoutALibraryItStaysQuiet) {
     {
         test::SkinHost host(dir_);

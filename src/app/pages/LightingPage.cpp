@@ -166,6 +166,8 @@ void LightingPage::BuildControls() {
                                    menuUnits);
     menu->LoadNormalImage(context.Skin("combo3_nr.png"));
     menu->LoadHoverImage(context.Skin("combo3_ov.png"));
+    // The effect's name is centred beside the drop-down arrow, never under it.
+    menu->SetTextInsets(w.Units(24), w.Units(24));
 
     // The speed and brightness rows share their place; only one of them is ever shown.
     label(kCtlSpeedLabel, {42, 42, 132, 60}, kTextSpeed);

@@ -345,6 +345,9 @@ void PerformancePage::BuildPointerPanel() {
                                            window_.LanguageText(kTextMouseSettings)),
         ui::WinRect{20, 30, 235, 75});
     settings->LoadNormalImage(b.Skin("button4_nr.png"));
+    // The picture carries a small "opens elsewhere" mark at its right end; the caption is
+    // centred in the rest.
+    settings->SetTextInsets(0, window_.Units(26));
 
     // The pointer values are kept in the profile only; their controls exist, absent, so that
     // they carry the values through every refresh and collect.
