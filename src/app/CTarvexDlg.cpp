@@ -432,17 +432,17 @@ void CTarvexDlg::reject() {
 
 void CTarvexDlg::closeEvent(QCloseEvent* event) {
     // A close from the window manager hides the window to the tray, as the minimise button
-    // does, so the program keeps following the mouse.
-    if (!ended_ && tray_ != nullptr) {
-        event->ignore();
+    // does, so the program keeps following the mouse; without a tray it ends the program.
+    event->ignore();
+    if (ended_) {
+        return;
+    }
+    if (tray_ != nullptr) {
         HideToTray();
         return;
     }
-    if (!ended_) {
-        CloseOpenDialogs();
-        ended_ = true;
-    }
-    ui::CDlgBase::closeEvent(event);
+    CloseOpenDialogs();
+    EndProgram();
 }
 
 void CTarvexDlg::HideToTray() {

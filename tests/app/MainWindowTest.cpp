@@ -96,10 +96,17 @@ TEST_F(MainWindow, EnterAndEscapeAreSwallowedAndTheSupportSequenceShowsItsText) 
     }
 }
 
-TEST_F(MainWindow, CloseButtonEndsTheProgram) {
+TEST_F(MainWindow, CloseButtonAndAWindowManagerCloseEndTheProgram) {
     Start();
     Click(kMsgCloseWindow);
     EXPECT_TRUE(window->ended());
+
+    window.reset();
+    Start();
+    window->show();
+    window->close();  // without a tray there is nowhere to hide
+    EXPECT_TRUE(window->ended());
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainWindow, PullingTheOnlyDeviceEndsTheProgramUnlessAnUpdateRuns) {

@@ -68,7 +68,7 @@ constexpr const char* kDisableCaption = "Disable";
 // The accordion, top to bottom: header, its panel list, body height, caption, its top when
 // nothing above it is expanded (with and without the lift-off header) and whether the layout
 // places it at all. The debounce and firmware headers are created absent and never placed.
-struct PanelSpec {
+struct AccordionPanel {
     int header;
     int list;
     int bodyHeight;
@@ -77,7 +77,7 @@ struct PanelSpec {
     int topWithoutLiftOff;
     bool laidOut;
 };
-constexpr std::array<PanelSpec, MainLayout::kPanelCount> kPanels = {{
+constexpr std::array<AccordionPanel, MainLayout::kPanelCount> kPanels = {{
     {kHeaderDpi, kListDpi, 196, 11, 37, 37, true},
     {kHeaderLighting, kListLighting, 150, 12, 67, 67, true},
     {kHeaderRate, kListRate, 180, 13, 97, 97, true},
@@ -216,10 +216,10 @@ void MainLayout::Build() {
 void MainLayout::BuildAccordion() {
     const ui::UiContext& ctx = window_.context();
     for (size_t i = 0; i < kPanels.size(); ++i) {
-        const PanelSpec& spec = kPanels[i];
+        const AccordionPanel& entry = kPanels[i];
         auto header = std::make_unique<ui::CCheckButton>(
-            &window_, spec.header, window_.PxBox(kHeaderX, spec.top, kHeaderWidth, kHeaderHeight),
-            window_.LanguageText(spec.captionText), ui::kDtLeft, true, spec.laidOut);
+            &window_, entry.header, window_.PxBox(kHeaderX, entry.top, kHeaderWidth, kHeaderHeight),
+            window_.LanguageText(entry.captionText), ui::kDtLeft, true, entry.laidOut);
         header->LoadNormalImage(ctx.Skin("header_nr.png"));
         header->LoadHoverImage(ctx.Skin("header_ov.png"));
         // An expanded panel's header shows the open look; without it the hover look stands in.
@@ -227,7 +227,7 @@ void MainLayout::BuildAccordion() {
             header->LoadPressedImage(ctx.Skin("header_ov.png"));
         }
         header->SetTextInsets(window_.Units(kHeaderTextInset));
-        header->SetChecked(spec.header == kHeaderDpi || spec.header == kHeaderLighting);
+        header->SetChecked(entry.header == kHeaderDpi || entry.header == kHeaderLighting);
         headers_[i] = window_.AddControl(std::move(header));
     }
 }
@@ -446,26 +446,26 @@ void MainLayout::Layout() {
 
     int above = 0;  // the bodies of the expanded panels above
     for (size_t i = 0; i < kPanels.size(); ++i) {
-        const PanelSpec& spec = kPanels[i];
+        const AccordionPanel& entry = kPanels[i];
         ui::CCheckButton* header = headers_[i];
         if (header == nullptr) {
             continue;
         }
-        int top = spec.top;
-        if (spec.laidOut) {
-            top = (liftOff ? spec.top : spec.topWithoutLiftOff) + above;
+        int top = entry.top;
+        if (entry.laidOut) {
+            top = (liftOff ? entry.top : entry.topWithoutLiftOff) + above;
             header->SetRect(window_.PxBox(kHeaderX, top, kHeaderWidth, kHeaderHeight));
         }
         origins_[i] = QPoint(kHeaderX, top + kHeaderHeight);
         if (header->IsChecked()) {
-            above += spec.bodyHeight;
+            above += entry.bodyHeight;
         }
     }
 
     for (const CTarvexDlg::PanelPlacement& placement : window_.panelPlacements()) {
-        const auto panel = std::find_if(kPanels.begin(), kPanels.end(), [&](const PanelSpec& p) {
-            return p.list == placement.list;
-        });
+        const auto panel =
+            std::find_if(kPanels.begin(), kPanels.end(),
+                         [&](const AccordionPanel& p) { return p.list == placement.list; });
         if (panel == kPanels.end() || placement.control == nullptr) {
             continue;
         }
@@ -560,7 +560,7 @@ std::intptr_t MainLayout::OnHeader(int header, std::intptr_t lParam) {
                 break;
             }
             if (IsExpanded(candidate)) {
-                for (const PanelSpec& panel : kPanels) {
+                for (const AccordionPanel& panel : kPanels) {
                     if (panel.header != header && panel.header != candidate) {
                         SetExpanded(panel.header, false);
                     }
@@ -578,7 +578,7 @@ std::intptr_t MainLayout::OnHeader(int header, std::intptr_t lParam) {
 // Profile list
 
 void MainLayout::RegisterHandlers() {
-    for (const PanelSpec& panel : kPanels) {
+    for (const AccordionPanel& panel : kPanels) {
         const int header = panel.header;
         window_.OnMessage(header, [this, header](std::intptr_t, std::intptr_t lParam) {
             return OnHeader(header, lParam);
