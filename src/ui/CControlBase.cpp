@@ -57,4 +57,14 @@ bool CControlBase::PressInside(int x, int y, std::intptr_t wParam) {
     return state_ != before;
 }
 
+bool CControlBase::Keep(Skin& slot, const QString& path) {
+    slot = LoadSkin(path);
+    if (slot.IsNull()) {
+        return false;
+    }
+    imageWidth_ = slot.width();
+    imageHeight_ = slot.height();
+    return true;
+}
+
 }  // namespace tarvex::ui

@@ -62,6 +62,9 @@ class CControlBase {
     bool IsDrawn() const { return visible_ && present_; }
     bool CanHover() const { return visible_ && present_ && hoverable_; }
     int state() const { return state_; }
+    // The size of the control's pictures in layout units (one sprite frame for a strip).
+    int imageWidth() const { return imageWidth_; }
+    int imageHeight() const { return imageHeight_; }
     ControlHost* parent() const { return parent_; }
 
   protected:
@@ -72,6 +75,9 @@ class CControlBase {
     // A layout value in pixels at this control's scale.
     int Units(double value) const { return Scaled(value, scale()); }
     Skin LoadSkin(const QString& path) const { return Skin::Load(path, scale()); }
+    // Loads a picture into one of the control's slots and takes its size as the control's
+    // picture size; false (and the slot empty) when it does not decode.
+    bool Keep(Skin& slot, const QString& path);
 
     // The common protocol of clickable controls. A move sets hover or normal unless the
     // control is locked or pressed; a press inside sets pressed and sends lParam 1; a release
@@ -105,6 +111,8 @@ class CControlBase {
     QString text_;
     QFont font_;
     int state_ = kNormal;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
 };
 
 }  // namespace tarvex::ui

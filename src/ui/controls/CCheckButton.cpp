@@ -13,16 +13,6 @@ CCheckButton::CCheckButton(ControlHost* parent, int messageId, WinRect rect, QSt
       textFormat_(textFormat),
       checkedCaption_(text_) {}
 
-bool CCheckButton::Keep(Skin& slot, const QString& path) {
-    slot = LoadSkin(path);
-    if (slot.IsNull()) {
-        return false;
-    }
-    imageWidth_ = slot.width();
-    imageHeight_ = slot.height();
-    return true;
-}
-
 bool CCheckButton::LoadNormalImage(const QString& path) {
     return Keep(normal_, path);
 }

@@ -45,8 +45,6 @@ class CCheckButton : public CControlBase {
 
     // Which look is drawn: 0 normal, 1 hover, 2 pressed or checked.
     int FrameIndex() const;
-    int imageWidth() const { return imageWidth_; }
-    int imageHeight() const { return imageHeight_; }
 
     void Draw(QPainter& painter, const WinRect& clip) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
@@ -55,14 +53,10 @@ class CCheckButton : public CControlBase {
     void ReleaseImages() override;
 
   private:
-    bool Keep(Skin& slot, const QString& path);
-
     Skin sprite_;
     Skin normal_;
     Skin hover_;
     Skin pressed_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
     bool checked_ = false;
     unsigned textFormat_;
     int leftInset_ = 0;

@@ -9,16 +9,6 @@ CColorSelectCheckButton::CColorSelectCheckButton(ControlHost* parent, int messag
                                                  bool locked)
     : CControlBase(parent, messageId, rect, {}, visible, present, locked, true), colour_(colour) {}
 
-bool CColorSelectCheckButton::Keep(Skin& slot, const QString& path) {
-    slot = LoadSkin(path);
-    if (slot.IsNull()) {
-        return false;
-    }
-    imageWidth_ = slot.width();
-    imageHeight_ = slot.height();
-    return true;
-}
-
 bool CColorSelectCheckButton::LoadNormalImage(const QString& path) {
     return Keep(normal_, path);
 }

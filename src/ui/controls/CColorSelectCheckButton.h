@@ -39,14 +39,10 @@ class CColorSelectCheckButton : public CControlBase {
     void ReleaseImages() override;
 
   private:
-    bool Keep(Skin& slot, const QString& path);
-
     std::uint32_t colour_;
     bool checked_ = false;
     Skin normal_;
     Skin checkedImage_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
 };
 
 }  // namespace tarvex::ui

@@ -14,16 +14,6 @@ CComboButton::CComboButton(ControlHost* parent, int messageId, WinRect rect, int
       notifyMessage_(notifyMessage),
       textFormat_(textFormat) {}
 
-bool CComboButton::Keep(Skin& slot, const QString& path) {
-    slot = LoadSkin(path);
-    if (slot.IsNull()) {
-        return false;
-    }
-    imageWidth_ = slot.width();
-    imageHeight_ = slot.height();
-    return true;
-}
-
 bool CComboButton::LoadNormalImage(const QString& path) {
     return Keep(normal_, path);
 }

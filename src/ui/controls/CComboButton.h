@@ -53,8 +53,6 @@ class CComboButton : public CControlBase {
     void ReleaseImages() override;
 
   private:
-    bool Keep(Skin& slot, const QString& path);
-
     int notifyMessage_;
     bool disable_ = false;
     bool noPopup_ = false;
@@ -65,8 +63,6 @@ class CComboButton : public CControlBase {
     Skin sprite_;
     Skin normal_;
     Skin hover_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
     int enterCount_ = 0;
     bool entered_ = false;
     bool left_ = false;

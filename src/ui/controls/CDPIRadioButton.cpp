@@ -12,16 +12,6 @@ CDPIRadioButton::CDPIRadioButton(ControlHost* parent, int messageId, WinRect rec
                                  bool visible, bool present, bool locked)
     : CControlBase(parent, messageId, rect, {}, visible, present, locked, true), value_(value) {}
 
-bool CDPIRadioButton::Keep(Skin& slot, const QString& path) {
-    slot = LoadSkin(path);
-    if (slot.IsNull()) {
-        return false;
-    }
-    imageWidth_ = slot.width();
-    imageHeight_ = slot.height();
-    return true;
-}
-
 bool CDPIRadioButton::LoadNormalImage(const QString& path) {
     return Keep(normal_, path);
 }

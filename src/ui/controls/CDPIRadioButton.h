@@ -41,15 +41,11 @@ class CDPIRadioButton : public CControlBase {
     void ReleaseImages() override;
 
   private:
-    bool Keep(Skin& slot, const QString& path);
-
     int value_;
     std::uint32_t textColour_ = kDefaultTextColour;
     Skin normal_;
     Skin hover_;
     Skin filled_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
 };
 
 }  // namespace tarvex::ui

@@ -12,16 +12,6 @@ CImageButton::CImageButton(ControlHost* parent, int messageId, WinRect rect, QSt
     : CControlBase(parent, messageId, rect, std::move(caption), visible, present, locked, true),
       textFormat_(textFormat) {}
 
-bool CImageButton::Keep(Skin& slot, const QString& path) {
-    slot = LoadSkin(path);
-    if (slot.IsNull()) {
-        return false;
-    }
-    imageWidth_ = slot.width();
-    imageHeight_ = slot.height();
-    return true;
-}
-
 bool CImageButton::LoadNormalImage(const QString& path) {
     return Keep(normal_, path);
 }

@@ -30,8 +30,6 @@ class CImageButton : public CControlBase {
 
     // Text insets in pixels, like the rectangle.
     void SetTextInsets(int left, int right = 0);
-    int imageWidth() const { return imageWidth_; }
-    int imageHeight() const { return imageHeight_; }
 
     void Draw(QPainter& painter, const WinRect& clip) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
@@ -40,13 +38,9 @@ class CImageButton : public CControlBase {
     void ReleaseImages() override;
 
   private:
-    bool Keep(Skin& slot, const QString& path);
-
     Skin sprite_;
     Skin normal_;
     Skin hover_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
     unsigned textFormat_;
     int leftInset_ = 0;
     int rightInset_ = 0;

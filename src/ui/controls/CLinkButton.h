@@ -36,8 +36,6 @@ class CLinkButton : public CControlBase {
     unsigned textFormat_;
     bool entered_ = false;
     Skin sprite_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
 };
 
 }  // namespace tarvex::ui

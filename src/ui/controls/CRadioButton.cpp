@@ -10,16 +10,6 @@ CRadioButton::CRadioButton(ControlHost* parent, int messageId, WinRect rect, boo
                            bool present, bool locked)
     : CControlBase(parent, messageId, rect, {}, visible, present, locked, true) {}
 
-bool CRadioButton::Keep(Skin& slot, const QString& path) {
-    slot = LoadSkin(path);
-    if (slot.IsNull()) {
-        return false;
-    }
-    imageWidth_ = slot.width();
-    imageHeight_ = slot.height();
-    return true;
-}
-
 bool CRadioButton::LoadNormalImage(const QString& path) {
     return Keep(normal_, path);
 }

@@ -21,8 +21,6 @@ class CRadioButton : public CControlBase {
     bool LoadSelectedImage(const QString& path);
 
     bool IsSelected() const;
-    int imageWidth() const { return imageWidth_; }
-    int imageHeight() const { return imageHeight_; }
 
     void Draw(QPainter& painter, const WinRect& clip) override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
@@ -31,13 +29,9 @@ class CRadioButton : public CControlBase {
     void ReleaseImages() override;
 
   private:
-    bool Keep(Skin& slot, const QString& path);
-
     Skin normal_;
     Skin hover_;
     Skin selected_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
 };
 
 }  // namespace tarvex::ui
