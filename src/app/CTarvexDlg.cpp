@@ -309,8 +309,19 @@ void CTarvexDlg::ShowAttention(int titleText, int messageText) {
 
 void CTarvexDlg::ShowAttentionTopmost(int titleText, int messageText) {
     // Not modal: the window goes on while the notice stays on top until the user closes it.
-    auto* dialog =
-        new ui::CAttentionDlg(context_, LanguageText(titleText), LanguageText(messageText), this);
+    // A notice still open with the same text is brought forward instead of stacking another
+    // copy on it each time a write finds no mouse.
+    const QString message = LanguageText(messageText);
+    std::erase_if(attentionNotices_, [](const QPointer<ui::CDlgBase>& notice) {
+        return notice == nullptr || !notice->isVisible();
+    });
+    for (const QPointer<ui::CDlgBase>& notice : attentionNotices_) {
+        if (static_cast<ui::CAttentionDlg*>(notice.data())->message() == message) {
+            notice->raise();
+            return;
+        }
+    }
+    auto* dialog = new ui::CAttentionDlg(context_, LanguageText(titleText), message, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->Initialize();

@@ -229,6 +229,15 @@ TEST_F(MainWindow, WithoutAnyDeviceTheLinkTimerShowsTheNoDeviceNotice) {
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.front()->message(), window->LanguageText(155));
     EXPECT_TRUE(notices.front()->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // A write that finds no mouse adds its own notice once, however often it is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window->SetWritePending(1);
+        window->StartApplyTimer();
+        RunApplyTimer();
+    }
+    EXPECT_EQ(window->findChildren<ui::CAttentionDlg*>().size(), 2);
+    EXPECT_TRUE(mouse->Transfers().empty());
 }
 
 TEST_F(MainWindow, OfflineNoticeShowsOnlyWhileTheReceiverAloneHasNoMouse) {
