@@ -281,6 +281,24 @@ TEST_F(MainWindow, ASecondCopyBringsTheFirstToTheFront) {
     EXPECT_FALSE(CTarvexApp::ForwardToRunningCopy(name + "-none"));
 }
 
+TEST_F(MainWindow, AShowRequestAsksTheMouseOnlyWhenItWasOffline) {
+    Start();
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        window->hide();
+        window->deviceState().mouseOnline = online;
+        mouse->ClearTransfers();
+        window->SendMessage(kMsgShowRequest, 0, 0);
+        EXPECT_TRUE(window->isVisible());
+        int statusQueries = 0;
+        for (const sim::Transfer& transfer : mouse->Transfers()) {
+            statusQueries += transfer.op == "get_feature" && transfer.bytes.at(0) == kReportStatus;
+        }
+        EXPECT_EQ(statusQueries, online ? 0 : 1);
+        EXPECT_EQ(mouse->Transfers().size(), online ? 0u : 1u);
+    }
+}
+
 TEST_F(MainWindow, APendingSaveIsWrittenAtShutdown) {
     Start();
     window->CurrentImage().CurrentDPILevelValue = 5;
