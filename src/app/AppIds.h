@@ -79,6 +79,21 @@ constexpr int kSaveDelayMs = 10000;
 constexpr int kMainWidth = 1127;
 constexpr int kMainHeight = 740;
 
+// Write-pending flags: which group of settings the next write sends.
+constexpr int kFlagButtons = 0;
+constexpr int kFlagPerformance = 1;  // DPI, polling rate, lift-off, debounce, lighting
+constexpr int kFlagPower = 2;
+constexpr int kFlagMotionWakeup = 3;
+constexpr int kFlagSensorOptions = 4;
+constexpr int kFlagStoredOnly = 5;  // kept in the profile, never sent
+
+// Language texts the window's notices share.
+constexpr int kTextAttentionTitle = 150;
+constexpr int kTextButtonRestored = 151;
+constexpr int kTextNoMouseFound = 155;
+constexpr int kTextMouseUnreachable = 156;
+constexpr int kTextApplying = 146;
+
 // Text colours.
 constexpr unsigned kLabelColour = 0x00B4B4B4;
 

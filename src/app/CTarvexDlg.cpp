@@ -272,8 +272,8 @@ void CTarvexDlg::SelectProfile(int slot) {
     store_->settings().SetDecimal(AppSettings::kCurrentProfile, slot);
     store_->settings().selectedTab = slot;
     RefreshAll();
-    SetWritePending(0);
-    SetWritePending(1);
+    SetWritePending(kFlagButtons);
+    SetWritePending(kFlagPerformance);
     StartApplyTimer();
 }
 
@@ -385,7 +385,7 @@ QImage CTarvexDlg::Render() {
 void CTarvexDlg::RegisterHandlers() {
     const auto onClick = [this](int message, std::function<void()> action) {
         OnMessage(message, [action = std::move(action)](std::intptr_t, std::intptr_t lParam) {
-            if (lParam == 2) {
+            if (lParam == ui::kNoticeClicked) {
                 action();
             }
             return std::intptr_t{0};
@@ -534,7 +534,8 @@ void CTarvexDlg::RouteMainMouseMove(int x, int y, bool onlyLeftButtonHeld) {
         const bool lighting = lightingPage_->DragSliders(x);
         const bool performance = performancePage_->DragSliders(x);
         dragChanged_ = dragChanged_ || lighting || performance;
-    } else if (dragChanged_ && (IsWritePending(1) || IsWritePending(5))) {
+    } else if (dragChanged_ &&
+               (IsWritePending(kFlagPerformance) || IsWritePending(kFlagStoredOnly))) {
         dragChanged_ = false;
         StartApplyTimer();
     }
@@ -580,7 +581,7 @@ void CTarvexDlg::OnTimer(int id) {
             break;
         case kTimerButtonAttention:
             KillTimer(kTimerButtonAttention);
-            ShowAttention(150, 151);
+            ShowAttention(kTextAttentionTitle, kTextButtonRestored);
             break;
         default:
             KillTimer(id);
@@ -591,11 +592,11 @@ void CTarvexDlg::OnTimer(int id) {
 void CTarvexDlg::WriteTimer() {
     const MouseSession::WriteResult result = session_->WriteProfileToDevice();
     if (result.noDevice) {
-        ShowAttentionTopmost(150, 156);
+        ShowAttentionTopmost(kTextAttentionTitle, kTextMouseUnreachable);
         return;
     }
     if (result.somethingWritten) {
-        ui::CProgressBarDlg progress(context_, LanguageText(146), this);
+        ui::CProgressBarDlg progress(context_, LanguageText(kTextApplying), this);
         RunDialog(progress);
     }
     KillTimer(kTimerSave);
@@ -616,7 +617,7 @@ void CTarvexDlg::LinkTimer() {
                             connection_->HasFeatureHandle(ConnectionMode::Ble);
     const bool receiver = connection_->HasFeatureHandle(ConnectionMode::Receiver);
     if (!wiredOrBle && !receiver) {
-        ShowAttentionTopmost(150, 155);
+        ShowAttentionTopmost(kTextAttentionTitle, kTextNoMouseFound);
         return;
     }
     const int state = wiredOrBle || deviceState_.mouseOnline ? 1 : 2;

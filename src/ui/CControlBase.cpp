@@ -53,7 +53,7 @@ bool CControlBase::PressInside(int x, int y, std::intptr_t wParam) {
     }
     const int before = state_;
     state_ = kPressed;
-    Notify(wParam, 1);
+    Notify(wParam, kNoticePressed);
     return state_ != before;
 }
 

@@ -12,6 +12,16 @@ class QPainter;
 
 namespace tarvex::ui {
 
+// What a control's message says in its lParam.
+constexpr std::intptr_t kNoticePressed = 1;
+constexpr std::intptr_t kNoticeClicked = 2;
+constexpr std::intptr_t kNoticeValueChanged = 3;  // wParam: the new value
+constexpr std::intptr_t kNoticePointerEntered = 4;
+constexpr std::intptr_t kNoticePointerLeft = 5;
+constexpr std::intptr_t kNoticeDoubleClicked = 10;
+constexpr std::intptr_t kNoticeContextClick = 11;
+constexpr std::intptr_t kNoticePointerOver = 12;
+
 // The base of every windowless control: a rectangle in its host's client area (already in
 // pixels), the message number it reports under, its caption and font, and the flags that
 // decide whether it is drawn (visible and present), hovered (also hoverable) and whether it
@@ -94,7 +104,7 @@ class CControlBase {
         if (rect_.Contains(x, y)) {
             state_ = kHover;
             onClick();
-            Notify(wParam, 2);
+            Notify(wParam, kNoticeClicked);
         } else {
             state_ = kNormal;
         }

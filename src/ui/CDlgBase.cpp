@@ -112,7 +112,7 @@ void CDlgBase::OnMessage(int message, MessageHandler handler) {
 
 void CDlgBase::UseStandardButtons() {
     const auto cancel = [this](std::intptr_t, std::intptr_t lParam) -> std::intptr_t {
-        if (lParam == 2) {
+        if (lParam == kNoticeClicked) {
             ReleaseAllImages();
             reject();
         }
@@ -121,7 +121,7 @@ void CDlgBase::UseStandardButtons() {
     OnMessage(kMsgClose, cancel);
     OnMessage(kMsgCancel, cancel);
     OnMessage(kMsgOk, [this](std::intptr_t, std::intptr_t lParam) -> std::intptr_t {
-        if (lParam == 2) {
+        if (lParam == kNoticeClicked) {
             Apply();
             ReleaseAllImages();
             accept();

@@ -150,7 +150,7 @@ TEST_F(DpiDialogTest, OkStoresTheTypedResolutionIntoTheBarAndCloseStoresNothing)
         dialog.Initialize();
         EXPECT_EQ(dialog.xEdit()->text(), "800");  // the bar's X index
         dialog.xEdit()->setText("450");            // typed, Enter not pressed
-        dialog.SendMessage(ui::kMsgClose, 0, 2);
+        dialog.SendMessage(ui::kMsgClose, 0, ui::kNoticeClicked);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     EXPECT_EQ(bar.xIndex(), 7);
@@ -158,7 +158,7 @@ TEST_F(DpiDialogTest, OkStoresTheTypedResolutionIntoTheBarAndCloseStoresNothing)
         CDPIValueSettingDlg dialog(context, bar, table);
         dialog.Initialize();
         dialog.xEdit()->setText("450");
-        dialog.SendMessage(ui::kMsgOk, 0, 2);
+        dialog.SendMessage(ui::kMsgOk, 0, ui::kNoticeClicked);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(bar.xIndex(), 4);   // 500 DPI
@@ -193,7 +193,7 @@ TEST_F(DpiDialogTest, TablesTooSmallToSearchKeepIndexZero) {
         dialog.PressKey(Qt::Key_Right);
         EXPECT_EQ(dialog.xIndex(), 0);
         EXPECT_EQ(dialog.xEdit()->text(), table->count == 0 ? "0" : "400");
-        dialog.SendMessage(ui::kMsgOk, 0, 2);
+        dialog.SendMessage(ui::kMsgOk, 0, ui::kNoticeClicked);
         EXPECT_EQ(bar.xIndex(), 0);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(DpiDialogTest, SyncCheckMakesTheAxesFollowTheRowWorkedIn) {
     dialog.ClickSyncCheck();
     dialog.ApplyTypedText("1000", 0);
     dialog.yEdit()->setText("12000");
-    dialog.SendMessage(ui::kMsgOk, 0, 2);
+    dialog.SendMessage(ui::kMsgOk, 0, ui::kNoticeClicked);
     EXPECT_EQ(bar.xIndex(), 9);
     EXPECT_EQ(bar.yIndex(), 119);
 }
@@ -357,7 +357,7 @@ TEST_F(DpiDialogTest, PaletteOkStoresIntoItsTargetAndCloseStoresNothing) {
         if (r.end == 0) {
             dialog.PressKey(Qt::Key_Return);
         } else {
-            dialog.SendMessage(r.end, 0, 2);
+            dialog.SendMessage(r.end, 0, ui::kNoticeClicked);
         }
         EXPECT_EQ(dialog.result(), r.stores ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(r.field(image), r.stores ? picked : 0x00010203u);

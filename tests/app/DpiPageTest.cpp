@@ -180,7 +180,7 @@ TEST_F(DpiPageTest, ResolutionDialogSetsXAndYOfTheLevelTogether) {
             }
             EXPECT_EQ(dpi->xEdit()->text(), "800");  // level 1 starts at its X index
             dpi->ApplyTypedText("1250");
-            dpi->SendMessage(c.ok ? ui::kMsgOk : ui::kMsgClose, 0, 2);
+            dpi->SendMessage(c.ok ? ui::kMsgOk : ui::kMsgClose, 0, ui::kNoticeClicked);
             return dpi->result();
         };
         Click(kBarFirst + 1);
@@ -220,7 +220,7 @@ TEST_F(DpiPageTest, SensorWithSeparateAxesUsesTheSyncDialog) {
         }
         sync->ApplyTypedText("800", 0);
         sync->ApplyTypedText("1600", 1);
-        sync->SendMessage(ui::kMsgOk, 0, 2);
+        sync->SendMessage(ui::kMsgOk, 0, ui::kNoticeClicked);
         return sync->result();
     };
     Click(kBarFirst + 4);
@@ -249,7 +249,7 @@ TEST_F(DpiPageTest, ColourDialogStoresTheLevelColourOnlyOnOk) {
             EXPECT_EQ(palette->target(), CColorPaletteDlg::Target::Dpi);
             palette->LeftClick(30, 40);
             picked = palette->chosen();
-            palette->SendMessage(c.end, 0, 2);
+            palette->SendMessage(c.end, 0, ui::kNoticeClicked);
             return palette->result();
         };
         Click(kSwatchFirst + 2);

@@ -267,7 +267,7 @@ TEST_F(LightingPanel, UnchecksThatWouldLeaveTooFewColoursAreRefused) {
         window->KillTimer(kTimerApply);
         attentions.clear();
         // The swatch's click, as it reports it (swatches 2 to 7 are never shown).
-        window->SendMessage(kColourFirst + c.clicked, 0, 2);
+        window->SendMessage(kColourFirst + c.clicked, 0, ui::kNoticeClicked);
         window->FireTimer(c.clicked + 1);
 
         const bool refused = c.refusal != 0;

@@ -151,7 +151,7 @@ TEST_F(PerformancePanel, ScrollByPageLocksTheScrollSpeed) {
         window->KillTimer(kTimerApply);
         // The radio's click, as it reports it (the pointer controls are never shown).
         ui::SelectRadio(s.radio);
-        window->SendMessage(s.radio, 0, 2);
+        window->SendMessage(s.radio, 0, ui::kNoticeClicked);
         EXPECT_EQ(slider->locked(), s.locked);
         EXPECT_EQ(window->CurrentImage().PairValue(kPairScrollWheelPageEnable), s.stored);
         EXPECT_TRUE(window->IsWritePending(5));

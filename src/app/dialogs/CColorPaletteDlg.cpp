@@ -142,7 +142,7 @@ void CColorPaletteDlg::Apply() {
 
 void CColorPaletteDlg::PressKey(int qtKey) {
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-        SendMessage(ui::kMsgOk, 0, 2);
+        SendMessage(ui::kMsgOk, 0, ui::kNoticeClicked);
     }
     // Escape and every other key change nothing.
 }

@@ -172,10 +172,10 @@ void CDPIValueSettingDlg::BuildRow(int row, int dy, const QString& minimumPrefix
 
     OnMessage(r.sliderId, [this, row](std::intptr_t wParam, std::intptr_t lParam) -> std::intptr_t {
         const Row& moved = rows_[static_cast<size_t>(row)];
-        if (lParam == 2) {
+        if (lParam == ui::kNoticeClicked) {
             SetRowIndex(row, moved.slider->GetValue());
             RowChanged(row);
-        } else if (lParam == 3) {
+        } else if (lParam == ui::kNoticeValueChanged) {
             SetRowIndex(row, static_cast<int>(wParam));
             RowChanged(row);
         }

@@ -36,7 +36,7 @@ void CDPIValueSyncSettingDlg::BuildUI(const ui::WinRect& client) {
 
     OnMessage(kIdSyncCheck, [this](std::intptr_t, std::intptr_t lParam) -> std::intptr_t {
         // Setting the check makes the axes equal at once, X leading.
-        if (lParam == 2 && IsSynced() && rows_[0].index != rows_[1].index) {
+        if (lParam == ui::kNoticeClicked && IsSynced() && rows_[0].index != rows_[1].index) {
             SetRowIndex(1, rows_[0].index);
         }
         return 0;

@@ -38,8 +38,6 @@ constexpr int kBarInset = 12;         // units above and below the bar's stops
 constexpr int kLevelTextHeight = 11;  // units
 constexpr std::uint32_t kCurrentLevelColour = 0x000000FF;
 
-constexpr int kWritePerformance = 1;
-
 // The resolution (in units of 50 DPI) that a level's table index stands for; an index the
 // table cannot hold shows 0.
 int ValueAt(const SensorDpiTable& table, std::uint32_t index) {
@@ -122,7 +120,7 @@ void DpiPage::Build() {
 
         const auto onClick = [this, i](void (DpiPage::*handler)(int)) {
             return [this, i, handler](std::intptr_t, std::intptr_t lParam) -> std::intptr_t {
-                if (lParam == 2) {
+                if (lParam == ui::kNoticeClicked) {
                     (this->*handler)(i);
                 }
                 return 0;
@@ -184,7 +182,7 @@ void DpiPage::Collect() {
 }
 
 void DpiPage::ScheduleWrite() {
-    window_.SetWritePending(kWritePerformance);
+    window_.SetWritePending(kFlagPerformance);
     window_.StartApplyTimer();
 }
 

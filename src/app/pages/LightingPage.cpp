@@ -52,17 +52,10 @@ constexpr int kShownColours = 2;
 // Speed, brightness and direction apply to every effect the menu offers at once.
 constexpr int kSharedEffects = 8;
 
-// Control notices (lParam).
-constexpr std::intptr_t kPressed = 1;
-constexpr std::intptr_t kClicked = 2;
-constexpr std::intptr_t kMoved = 3;
-constexpr std::intptr_t kDoubleClicked = 10;
-
 constexpr int kTextBrightness = 120;
 constexpr int kTextSpeed = 121;
 constexpr int kTextColours = 122;
 constexpr int kTextDirection = 123;
-constexpr int kTextAttention = 150;
 constexpr int kTextOneColourStays = 153;
 constexpr int kTextTwoColoursStay = 154;
 
@@ -199,7 +192,7 @@ void LightingPage::RegisterHandlers() {
     CTarvexDlg& w = window_;
     w.OnMessage(kMsgEffectMenuOpen, [this](std::intptr_t wParam, std::intptr_t lParam) {
         // The button's hover notices (4 and 5) preview nothing here.
-        if (lParam == kClicked) {
+        if (lParam == ui::kNoticeClicked) {
             OpenEffectMenu(static_cast<int>(wParam));
         }
         return std::intptr_t{0};
@@ -220,11 +213,11 @@ void LightingPage::RegisterHandlers() {
     }
     for (const int radio : {kMsgDirectionUp, kMsgDirectionDown}) {
         w.OnMessage(radio, [this](std::intptr_t, std::intptr_t lParam) {
-            if (lParam == kClicked) {
+            if (lParam == ui::kNoticeClicked) {
                 Repaint(kMsgDirectionUp);
                 Repaint(kMsgDirectionDown);
                 window_.CollectAll();
-                window_.SetWritePending(1);
+                window_.SetWritePending(kFlagPerformance);
                 window_.StartApplyTimer();
             }
             return std::intptr_t{0};
@@ -357,7 +350,7 @@ void LightingPage::ChooseEffect(std::intptr_t tag, std::intptr_t result) {
     image.Lighting1Name = chosen.label.toStdU16String();
     image.Lighting1ModeValue = {static_cast<std::uint8_t>(chosen.value), 0, 0};
     window_.RefreshAll();
-    window_.SetWritePending(1);
+    window_.SetWritePending(kFlagPerformance);
     window_.StartApplyTimer();
 }
 
@@ -394,35 +387,35 @@ void LightingPage::SliderMessage(int slider, std::intptr_t wParam, std::intptr_t
             ShowBrightness(position);
         }
     };
-    if (lParam == kClicked) {
+    if (lParam == ui::kNoticeClicked) {
         if (const auto* control = window_.Find<ui::CSliderControl>(slider)) {
             show(control->GetValue());
         }
         window_.CollectAll();
-        window_.SetWritePending(1);
+        window_.SetWritePending(kFlagPerformance);
         window_.StartApplyTimer();
-    } else if (lParam == kMoved) {
+    } else if (lParam == ui::kNoticeValueChanged) {
         // A drag is sent once the button is let go; each step only follows the thumb.
         show(static_cast<int>(wParam));
         window_.CollectAll();
-        window_.SetWritePending(1);
+        window_.SetWritePending(kFlagPerformance);
     }
 }
 
 void LightingPage::ColourMessage(int k, std::intptr_t lParam) {
     const auto index = static_cast<size_t>(k);
     switch (lParam) {
-        case kPressed:
+        case ui::kNoticePressed:
             releaseOfDoubleClick_[index] = false;
             break;
-        case kClicked:
+        case ui::kNoticeClicked:
             if (releaseOfDoubleClick_[index]) {
                 releaseOfDoubleClick_[index] = false;
                 break;
             }
             window_.SetTimer(kTimerColourClickFirst + k, kColourClickWaitMs);
             break;
-        case kDoubleClicked:
+        case ui::kNoticeDoubleClicked:
             window_.KillTimer(kTimerColourClickFirst + k);
             releaseOfDoubleClick_[index] = true;
             EditColour(k);
@@ -442,7 +435,7 @@ void LightingPage::FinishColourClick(int k) {
     if (colour->IsChecked()) {
         if (const int refusal = UncheckRefusal(effect); refusal != 0) {
             // The colour stays checked and nothing else changes.
-            window_.ShowAttention(kTextAttention, refusal);
+            window_.ShowAttention(kTextAttentionTitle, refusal);
             return;
         }
         colour->SetChecked(false);
@@ -455,7 +448,7 @@ void LightingPage::FinishColourClick(int k) {
             colour->IsChecked() ? 1 : 0;
     }
     window_.InvalidateRect(colour->GetRect());
-    window_.SetWritePending(1);
+    window_.SetWritePending(kFlagPerformance);
     window_.StartApplyTimer();
 }
 
@@ -474,7 +467,7 @@ void LightingPage::EditColour(int k) {
     colour->SetColor(
         image.Lighting1FixedColor[static_cast<size_t>(effect)][static_cast<size_t>(k)]);
     window_.InvalidateRect(colour->GetRect());
-    window_.SetWritePending(1);
+    window_.SetWritePending(kFlagPerformance);
     window_.StartApplyTimer();
 }
 

@@ -548,7 +548,7 @@ void MainLayout::ApplyPanelVisibility() {
 }
 
 std::intptr_t MainLayout::OnHeader(int header, std::intptr_t lParam) {
-    if (lParam != 2) {
+    if (lParam != ui::kNoticeClicked) {
         return 0;
     }
     if (IsExpanded(header)) {
@@ -599,11 +599,9 @@ void MainLayout::RegisterHandlers() {
 }
 
 std::intptr_t MainLayout::OnProfileListButton(std::intptr_t lParam) {
-    constexpr std::intptr_t kClicked = 2;
-    constexpr std::intptr_t kPointerOver = 12;
-    if (lParam == kPointerOver) {
+    if (lParam == ui::kNoticePointerOver) {
         profileMenuOpen_ = window_.Popup(kPopupSlotProfileList) != nullptr;
-    } else if (lParam == kClicked && !profileMenuOpen_) {
+    } else if (lParam == ui::kNoticeClicked && !profileMenuOpen_) {
         OpenProfileList();
     }
     return 0;

@@ -106,17 +106,6 @@ constexpr int kSliderLeftInset = 6;  // units
 constexpr int kSliderRightInset = 7;
 constexpr int kReadoutFontHeight = 16;  // units
 
-// Control notices (lParam).
-constexpr std::intptr_t kClicked = 2;
-constexpr std::intptr_t kMoved = 3;
-
-// Write-pending flags.
-constexpr int kFlagPerformance = 1;
-constexpr int kFlagPower = 2;
-constexpr int kFlagMotionWakeup = 3;
-constexpr int kFlagSensorOptions = 4;
-constexpr int kFlagStoredOnly = 5;
-
 // Language texts.
 constexpr int kTextPointerSpeed = 130;
 constexpr int kTextAcceleration = 131;
@@ -422,7 +411,7 @@ void PerformancePage::RegisterHandlers() {
     // Most controls act on their click only.
     const auto onClick = [&w](int message, std::function<void()> action) {
         w.OnMessage(message, [action = std::move(action)](std::intptr_t, std::intptr_t lParam) {
-            if (lParam == kClicked) {
+            if (lParam == ui::kNoticeClicked) {
                 action();
             }
             return std::intptr_t{0};
@@ -470,14 +459,14 @@ void PerformancePage::RegisterHandlers() {
     }
 
     w.OnMessage(kMsgDebounce, [this](std::intptr_t wParam, std::intptr_t lParam) {
-        if (lParam == kClicked) {
+        if (lParam == ui::kNoticeClicked) {
             if (const auto* slider = window_.Find<ui::CSliderControl>(kMsgDebounce)) {
                 ShowValue(kCtlDebounceValue, Milliseconds(slider->GetValue()));
             }
             window_.CollectAll();
             window_.SetWritePending(kFlagPerformance);
             window_.StartApplyTimer();
-        } else if (lParam == kMoved) {
+        } else if (lParam == ui::kNoticeValueChanged) {
             ShowValue(kCtlDebounceValue, Milliseconds(static_cast<int>(wParam)));
             window_.CollectAll();
             window_.SetWritePending(kFlagPerformance);
@@ -507,14 +496,14 @@ void PerformancePage::RegisterHandlers() {
 
     for (const SliderPair& entry : kPointerSliders) {
         w.OnMessage(entry.slider, [this, entry](std::intptr_t wParam, std::intptr_t lParam) {
-            if (lParam == kClicked) {
+            if (lParam == ui::kNoticeClicked) {
                 if (const auto* slider = window_.Find<ui::CSliderControl>(entry.slider)) {
                     ShowValue(entry.text, QString::number(slider->GetValue() + 1));
                 }
                 window_.SetWritePending(kFlagStoredOnly);
                 window_.StartApplyTimer();
                 window_.CollectAll();
-            } else if (lParam == kMoved) {
+            } else if (lParam == ui::kNoticeValueChanged) {
                 ShowValue(entry.text, QString::number(wParam + 1));
                 window_.SetWritePending(kFlagStoredOnly);
                 window_.CollectAll();

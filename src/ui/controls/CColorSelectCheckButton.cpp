@@ -44,7 +44,7 @@ bool CColorSelectCheckButton::OnLButtonUp(unsigned /*flags*/, int x, int y) {
 
 bool CColorSelectCheckButton::OnLButtonDblClk(unsigned /*flags*/, int x, int y) {
     if (!locked_ && rect_.Contains(x, y)) {
-        Notify(0, 10);
+        Notify(0, kNoticeDoubleClicked);
     }
     return false;
 }

@@ -71,13 +71,13 @@ bool CComboButton::OnMouseMove(unsigned /*flags*/, int x, int y) {
             // The owner hears of the pointer on the first few moves over the button only.
             ++enterCount_;
             entered_ = enterCount_ >= kEnterNotices;
-            NotifyAs(notifyMessage_, messageId_, 4);
+            NotifyAs(notifyMessage_, messageId_, kNoticePointerEntered);
         }
     } else if (!left_ && !open_) {
         entered_ = false;
         enterCount_ = 0;
         left_ = true;
-        NotifyAs(notifyMessage_, messageId_, 5);
+        NotifyAs(notifyMessage_, messageId_, kNoticePointerLeft);
     }
     return changed;
 }
@@ -89,7 +89,7 @@ bool CComboButton::OnLButtonDown(unsigned /*flags*/, int x, int y) {
     const int before = state_;
     state_ = kPressed;
     if (!noPopup_) {
-        Notify(0, 1);
+        Notify(0, kNoticePressed);
     }
     return state_ != before;
 }
@@ -102,7 +102,7 @@ bool CComboButton::OnLButtonUp(unsigned /*flags*/, int x, int y) {
     if (rect_.Contains(x, y)) {
         state_ = kHover;
         if (!noPopup_) {
-            NotifyAs(notifyMessage_, messageId_, 2);
+            NotifyAs(notifyMessage_, messageId_, kNoticeClicked);
         }
     } else {
         state_ = kNormal;

@@ -96,7 +96,7 @@ bool CEditShowList::OnLButtonDblClk(unsigned, int x, int y) {
     if (item != nullptr) {
         selectedRow_ = row;
         item->folderOpen = item->folderOpen != 0 ? 0 : 1;
-        Notify(0, 10);
+        Notify(0, kNoticeDoubleClicked);
     }
     return true;
 }
@@ -108,7 +108,7 @@ bool CEditShowList::OnRButtonUp(unsigned, int x, int y) {
     state_ = kHover;
     SelectAt(y);
     contextPoint_ = {x, y};
-    Notify(reinterpret_cast<std::intptr_t>(&contextPoint_), 11);
+    Notify(reinterpret_cast<std::intptr_t>(&contextPoint_), kNoticeContextClick);
     return true;
 }
 

@@ -51,7 +51,7 @@ void CImageButton::Draw(QPainter& painter, const WinRect& /*clip*/) {
 bool CImageButton::OnMouseMove(unsigned /*flags*/, int x, int y) {
     const bool changed = TrackHover(x, y);
     if (messageId_ == kMsgHoverReporter && !locked_ && state_ != kPressed && rect_.Contains(x, y)) {
-        Notify(0, 12);
+        Notify(0, kNoticePointerOver);
     }
     return changed;
 }

@@ -52,7 +52,7 @@ bool CImageShowList::OnLButtonDblClk(unsigned, int x, int y) {
     if (locked_ || !rect_.Contains(x, y)) {
         return false;
     }
-    Notify(0, 10);
+    Notify(0, kNoticeDoubleClicked);
     return false;
 }
 

@@ -113,7 +113,7 @@ bool CPowerManageButton::OnLButtonUp(unsigned /*flags*/, int x, int y) {
         if (const int segment = SegmentAt(x, y); segment >= 0) {
             index_ = segment;
             value_ = segment + 1;
-            Notify(0, 2);
+            Notify(0, kNoticeClicked);
         }
     } else {
         state_ = kNormal;

@@ -79,7 +79,7 @@ void CSliderControl::DragStep(int x) {
         parent_->InvalidateRect(rect_);
     }
     // Every drag move is reported, changed or not: the host keeps its value text in step.
-    Notify(value_, 3);
+    Notify(value_, kNoticeValueChanged);
 }
 
 bool CSliderControl::OnMouseMove(unsigned, int x, int y) {
@@ -114,7 +114,7 @@ bool CSliderControl::OnLButtonDown(unsigned, int x, int y) {
     state_ = kPressed;
     dragging_ = thumbRect_.Contains(x, y);
     dragX_ = x - leftInset_;
-    Notify(0, 1);
+    Notify(0, kNoticePressed);
     return state_ != before;
 }
 
@@ -130,7 +130,7 @@ bool CSliderControl::OnLButtonUp(unsigned, int x, int y) {
         state_ = kHover;
         // A click anywhere on the slider jumps to the nearest stop.
         SetValue(NearestPosition(x));
-        Notify(0, 2);
+        Notify(0, kNoticeClicked);
     } else {
         state_ = kNormal;
     }

@@ -41,7 +41,7 @@ bool CTabControl::OnRButtonUp(unsigned, int x, int y) {
     if (locked_ || !rect_.Contains(x, y)) {
         return false;
     }
-    Notify(messageId_, 11);
+    Notify(messageId_, kNoticeContextClick);
     return false;
 }
 

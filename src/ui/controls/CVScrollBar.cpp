@@ -129,7 +129,7 @@ void CVScrollBar::DragStep(int y) {
     const int position = length > 0 ? (top - TrackTop()) * total_ / length : 0;
     if (position != position_) {
         position_ = position;
-        Notify(0, 3);
+        Notify(0, kNoticeValueChanged);
     }
 }
 
@@ -169,7 +169,7 @@ bool CVScrollBar::OnLButtonDown(unsigned, int x, int y) {
         dragRect_ = thumbRect_;
         grabOffset_ = y - thumbRect_.top;
     }
-    Notify(part, 1);
+    Notify(part, kNoticePressed);
     return true;
 }
 
@@ -182,11 +182,11 @@ bool CVScrollBar::OnLButtonUp(unsigned, int x, int y) {
     dragging_ = false;
     if (rect_.Contains(x, y)) {
         state_ = kHover;
-        Notify(0, 2);
+        Notify(0, kNoticeClicked);
     } else {
         state_ = kNormal;
         if (wasDragging) {
-            Notify(0, 2);
+            Notify(0, kNoticeClicked);
         }
     }
     // The thumb snaps to the position the drag ended on.

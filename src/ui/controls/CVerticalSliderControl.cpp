@@ -54,7 +54,7 @@ bool CVerticalSliderControl::OnMouseMove(unsigned, int x, int y) {
         if (parent_ != nullptr) {
             parent_->InvalidateRect(rect_);
         }
-        Notify(value_, 3);
+        Notify(value_, kNoticeValueChanged);
     }
     return changed;
 }
@@ -66,7 +66,7 @@ bool CVerticalSliderControl::OnLButtonDown(unsigned, int x, int y) {
     state_ = kPressed;
     dragging_ = true;
     value_ = ValueAt(y);
-    Notify(0, 1);
+    Notify(0, kNoticePressed);
     return true;  // the fill follows the pointer at once
 }
 
