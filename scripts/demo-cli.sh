@@ -1,23 +1,13 @@
 #!/usr/bin/env bash
-# Shows tarvexctl, the command-line companion, at work on the virtual mouse: it writes the default profile of slot 0 into a demo data folder,
-# shows a small macro library with the streams its macros become, then talks to the virtual
-# mouse (cable and receiver): its devices, its status, the profile written to it (every frame
-# lands in a trace file), and the reports it sends when its buttons are used.
+# Shows tarvexctl, the command-line companion, at work on the virtual mouse: it writes the
+# default profile of slot 0 into a demo data folder, shows a small macro library with the
+# streams its macros become, then talks to the virtual mouse (cable and receiver): its devices,
+# its status, the profile written to it (every frame lands in a trace file), and the reports it
+# sends when its buttons are used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-
-# As root, let the user at the machine reach a real mouse: install the udev rule for its
-# hidraw nodes. Without a udev daemon (containers) this changes nothing, and that is fine.
-if [ "$(id -u)" -eq 0 ] && [ -d /etc/udev/rules.d ]; then
-  cp resources/udev/70-tarvex.rules /etc/udev/rules.d/ || true
-  if command -v udevadm >/dev/null 2>&1; then
-    udevadm control --reload >/dev/null 2>&1 || true
-  fi
-fi
+scripts/setup.sh
 
 demo=build/demo-data
 mkdir -p "$demo/config"

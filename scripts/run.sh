@@ -1,24 +1,14 @@
 #!/usr/bin/env bash
 # Sets everything up and starts Tarvex on the virtual mouse (a cable and a receiver). It does
-# what an installer does: the udev rule that lets the user at the machine reach a real mouse,
-# and the shipped language files put into the user's data folder when they are not there.
+# what an installer does: the udev rule that lets the user at the machine reach a real mouse
+# (scripts/setup.sh), and the shipped language files put into the user's data folder when they
+# are not there.
 # Every transfer of the virtual mouse is written to build/sim-trace.jsonl. Without a display,
 # the main window is rendered to build/screenshots/main.png instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-
-# As root, install the udev rule for the mouse's hidraw nodes. Without a udev daemon
-# (containers) this changes nothing, and that is fine.
-if [ "$(id -u)" -eq 0 ] && [ -d /etc/udev/rules.d ]; then
-  cp resources/udev/70-tarvex.rules /etc/udev/rules.d/ || true
-  if command -v udevadm >/dev/null 2>&1; then
-    udevadm control --reload >/dev/null 2>&1 || true
-  fi
-fi
+scripts/setup.sh
 
 # The language files, as the installer leaves them; a user's own copies are kept.
 config="${XDG_CONFIG_HOME:-$HOME/.config}/ZuvuzaVazavErer20241212U/config"
