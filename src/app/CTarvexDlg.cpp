@@ -53,6 +53,11 @@ constexpr std::array<int, 10> kSupportSequence = {Qt::Key_H, Qt::Key_J, Qt::Key_
 constexpr int kSupportTitleText = 311;
 constexpr int kSupportMessageText = 310;
 
+// The link indicator's first look, after the window has settled.
+constexpr int kLinkFirstLookMs = 2000;
+// A receiver report while the offline notice is up: look again soon.
+constexpr int kLinkRecheckMs = 100;
+
 constexpr int kOsdCountdownStart = 5;
 constexpr int kOsdTimerMs = 300;
 constexpr int kOsdWidth = 180;
@@ -125,7 +130,6 @@ void CTarvexDlg::OnInitDialog() {
 
     // Language, then the macro library, then the settings and the profiles.
     LoadLanguage(environment_.dataFolder, static_cast<float>(context_.scale), language_);
-    library_ = MacroLibrary{};
     LoadLibrary(environment_.dataFolder + u"config/MacroLibraryFile.mlf", library_);
     store_ = std::make_unique<ProfileStore>(environment_.dataFolder, language_);
     store_->ReadAppSettings();
@@ -152,18 +156,15 @@ void CTarvexDlg::OnInitDialog() {
                                                 environment_.screenArea.height(), context_.scale);
     move(environment_.screenArea.topLeft() + placement.topLeft());
 
+    // The device state, the write-pending flags, save pending and the sequence number start
+    // at their initial values with the objects that hold them; the mouse counts as online.
     ui::OpenDialogTable::Clear();
-    deviceState_ = DeviceState{};
-    savePending_ = false;
-    connection_->set_sequence(1);
     if (environment_.useTray) {
         CreateTray();
     }
-    deviceState_.mouseOnline = true;
     RefreshAll();
 
     // Device notifications: the backend's arrivals and removals reach the window thread.
-    osd_ = nullptr;
     if (environment_.backend != nullptr) {
         environment_.backend->SetEventSink([this](HidDeviceEvent event) {
             QMetaObject::invokeMethod(
@@ -189,7 +190,7 @@ void CTarvexDlg::OnInitDialog() {
         RefreshAll();
     }
     LoadBackground(context_.Skin("res/bitmap364.bmp"));
-    SetTimer(kTimerLink, 2000);
+    SetTimer(kTimerLink, kLinkFirstLookMs);
 }
 
 void CTarvexDlg::OnDestroy() {
@@ -771,7 +772,7 @@ void CTarvexDlg::RunFollowUps(const std::vector<ReportFollowUp>& followUps) {
     for (const ReportFollowUp& followUp : followUps) {
         switch (followUp.kind) {
             case ReportFollowUp::Kind::StartLinkTimer:
-                SetTimer(kTimerLink, 100);
+                SetTimer(kTimerLink, kLinkRecheckMs);
                 break;
             case ReportFollowUp::Kind::OpenUrl:
                 OpenUrl(QString::fromStdU16String(followUp.url));

@@ -183,7 +183,6 @@ class CTarvexDlg : public ui::CDlgBase {
   private:
     void RegisterHandlers();
     void ScanDevices();
-    void RunScanEffects();
     void WriteTimer();
     void SaveTimer();
     void LinkTimer();
