@@ -65,9 +65,11 @@ CDlgBase::CDlgBase(const UiContext& context, int designWidth, int designHeight, 
 
 CDlgBase::~CDlgBase() {
     OpenDialogTable::Remove(this);
+    // A popup left open outlives this window until the event loop deletes it; it must not
+    // paint or report in between, since what it borrowed from the window is gone.
     for (auto& popup : popups_) {
         if (popup != nullptr) {
-            popup->deleteLater();
+            popup->Orphan();
         }
     }
 }

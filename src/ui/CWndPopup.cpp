@@ -53,6 +53,12 @@ bool CWndPopup::NotifyOwner(int message, std::intptr_t wParam, std::intptr_t lPa
     return true;
 }
 
+void CWndPopup::Orphan() {
+    owner_ = nullptr;
+    hide();
+    deleteLater();
+}
+
 int CWndPopup::LostActivationMessage(int kind) {
     for (const KindMessage& k : kLostActivation) {
         if (k.kind == kind) {

@@ -24,6 +24,9 @@ class CWndPopup : public QWidget {
     // Shows the popup at `screenRect`'s top-left corner for `owner`.
     bool Create(CDlgBase* owner, const WinRect& screenRect, int resultMessage, int tag);
     void LoadArrowImage();
+    // The owner goes away: the popup is hidden at once, tells nobody, and is deleted from the
+    // event loop. It never paints again with what the owner lent it (its language table).
+    void Orphan();
     // Sends to the owner; false when there is none.
     bool NotifyOwner(int message, std::intptr_t wParam, std::intptr_t lParam);
     // What the popup does when it stops being the active window.

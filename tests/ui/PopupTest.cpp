@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "TestHost.h"
 #include "ui/CWndPopup.h"
 
@@ -86,6 +89,22 @@ TEST(Popup, ReleaseOutsideTheHoveredItemChoosesNothing) {
     EXPECT_EQ(popup->hoveredItem(), -1);
     EXPECT_TRUE(owner.sent.empty());
     owner.ClosePopup(0);
+}
+
+TEST(Popup, APopupLeftOpenIsHiddenAndSilentWhenItsOwnerGoes) {
+    QPointer<CComboPopup> popup;
+    {
+        TestHost owner;
+        popup = new CComboPopup(owner.context(), 8, ThreeItems());
+        popup->Create(&owner, {0, 0, 300, 300}, 1135, 3034);
+        owner.SetPopup(0, popup);
+        popup->show();
+    }
+    ASSERT_NE(popup, nullptr);  // deleted from the event loop, not inside the owner's end
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(popup->NotifyOwner(1135, 0, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popup, nullptr);
 }
 
 }  // namespace
