@@ -2,8 +2,9 @@
 # Sets everything up and passes every test:
 #  1. installs the Debian packages the build needs (when missing),
 #  2. builds everything and runs every test (build/),
-#  3. builds the core with clang under AddressSanitizer and UndefinedBehaviorSanitizer, runs
-#     its tests there and runs every fuzz target for a bounded number of inputs (build-asan/),
+#  3. builds everything again with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+#     runs its tests there (the windows' included) and runs every fuzz target for a bounded
+#     number of inputs (build-asan/),
 #  4. runs the tests that use threads (reader threads, the virtual mouse) under
 #     ThreadSanitizer (build-tsan/),
 # and ends with CTest's summary.
@@ -18,8 +19,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVEX_SANITIZE=address,undefined -DTARVEX_BUILD_FUZZERS=ON -DTARVEX_BUILD_BENCHMARKS=OFF \
-  -DTARVEX_BUILD_GUI=OFF
+  -DTARVEX_SANITIZE=address,undefined -DTARVEX_BUILD_FUZZERS=ON -DTARVEX_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
