@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as the application settings file and checks what a read may leave
-// behind, valid or not.
+// behind, valid or not, and that what a valid file becomes is written in a form that reads back
+// whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,15 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    // A valid file, written back the way the program writes it, reads to the same pairs.
-    std::u16string text = u"[Setting]\n";
-    for (int i = 0; i < filled; ++i) {
-        text += settings.Name(i) + u"=" + settings.Value(i) + u"\n";
-    }
+    // A valid file is completed with defaults for what it lacks; written back the way the
+    // program writes it, it reads to the same sixteen pairs and needs no repair again.
+    settings.Repair(u"/data/");
     tarvex::CStdioFileEx again;
-    again.OpenBytes(Utf16File(text));
+    again.OpenBytes(Utf16File(settings.FormatText()));
     AppSettings reread;
     Require(reread.ReadFrom(again), "the written form of a valid file is invalid");
+    Require(reread.Repair(u"/data/") == 0, "the written form of a repaired file lacks pairs");
     for (int i = 0; i < AppSettings::kCount; ++i) {
         Require(reread.Name(i) == settings.Name(i) && reread.Value(i) == settings.Value(i),
                 "the written form reads to other pairs");

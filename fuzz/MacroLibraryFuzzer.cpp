@@ -1,9 +1,12 @@
 // Reads arbitrary bytes as a macro library file into the import library. Whatever the file
 // holds, every stored item must sit at a place the tree has, no macro may claim more actions or
-// command actions than it can hold, the walk over the items must agree with their count, and
-// reading the same bytes again, into a library that already holds something, must give the
-// same library.
+// command actions than it can hold, no number may be out of its range (each identity non-zero
+// and held by one macro, the counter on none of them, loop types 1, 2 or 4, loop counts 1 to
+// 255), the walk over the items must agree with their count, reading the same bytes again,
+// into a library that already holds something, must give the same library, and whatever was
+// read, written back, must read as the same library and write as the same text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +44,22 @@ std::vector<std::pair<MacroLocation, std::u16string>> Items(const MacroLibrary& 
     return items;
 }
 
+// Whether two libraries hold the same items with the same flags and macros.
+bool SameItems(const MacroLibrary& a, const MacroLibrary& b) {
+    if (Items(a) != Items(b)) {
+        return false;
+    }
+    bool same = true;
+    a.ForEachItem([&b, &same](const MacroLocation& location, const MacroLibraryItem& item) {
+        const MacroLibraryItem* other = b.ItemAt(location);
+        same = same && other != nullptr && other->isFolder == item.isFolder &&
+               other->folderOpen == item.folderOpen &&
+               (other->macro == nullptr) == (item.macro == nullptr) &&
+               (item.macro == nullptr || *other->macro == *item.macro);
+    });
+    return same;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     int visited = 0;
+    std::vector<std::uint32_t> identities;
     first.ForEachItem([&](const MacroLocation& location, const MacroLibraryItem& item) {
         ++visited;
         Require(location.IsValid(), "an item stored outside the tree");
@@ -70,9 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(item.macro->MacroCommandActionNum <= tarvex::Macro::kMaxCommandActions,
                     "more command actions than a macro may have");
             Require(item.macro->name == item.name, "a macro named unlike its item");
+            Require(item.macro->MacroKeyIndex != 0, "a macro without an identity");
+            const std::uint8_t loopType = item.macro->MacroKeyLoopType;
+            Require(loopType == 1 || loopType == 2 || loopType == 4, "a loop type out of range");
+            Require(item.macro->MacroKeyLoopNum >= 1, "a loop count of 0");
+            identities.push_back(item.macro->MacroKeyIndex);
         }
     });
     Require(visited == first.ItemCount(), "the walk and the count disagree");
+    std::sort(identities.begin(), identities.end());
+    Require(std::adjacent_find(identities.begin(), identities.end()) == identities.end(),
+            "two macros share an identity");
+    Require(first.nextIdentity != 0, "a next identity of 0, which means no macro");
+    Require(!std::binary_search(identities.begin(), identities.end(), first.nextIdentity),
+            "the next identity is one a macro holds");
 
     const int rows = first.VisibleRowCount();
     Require(rows <= visited, "more visible rows than items");
@@ -95,5 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool readIdentity = result.ok || result.line > 2;
     Require(!readIdentity || second.nextIdentity == first.nextIdentity,
             "a second read gives another next identity");
+
+    // What was read, written back, reads as the same library and writes as the same text.
+    const std::u16string text = tarvex::FormatLibraryText(first, first.selected);
+    MacroLibrary third(MacroLibrary::Kind::Scratch);
+    const tarvex::ParseResult written = Load(tarvex::fuzz::Utf16File(text), third);
+    Require(written.ok, "the written form of what was read does not read");
+    Require(SameItems(third, first), "the written form reads as other items");
+    Require(third.nextIdentity == first.nextIdentity, "the written form has another counter");
+    Require(third.selected == first.selected, "the written form selects another location");
+    Require(tarvex::FormatLibraryText(third, third.selected) == text,
+            "writing again gives other text");
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "input/MacroLibrary.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace tarvex {
 namespace {
@@ -29,6 +31,22 @@ void Trim(ItemList& list) {
     while (!list.empty() && list.back().IsFree() && list.back().children.empty()) {
         list.pop_back();
     }
+}
+
+constexpr std::uint32_t kMaxIdentity = std::numeric_limits<std::uint32_t>::max();
+
+// The first identity from `start` on (0 counts as 1; after the largest comes 1 again) that no
+// macro holds. There are far fewer macros than identities, so one is always found.
+std::uint32_t FreeIdentityFrom(std::uint32_t start, const std::vector<std::uint32_t>& used) {
+    std::uint32_t identity = start == 0 ? 1 : start;
+    while (std::binary_search(used.begin(), used.end(), identity)) {
+        identity = identity == kMaxIdentity ? 1 : identity + 1;
+    }
+    return identity;
+}
+
+void AddIdentity(std::vector<std::uint32_t>& used, std::uint32_t identity) {
+    used.insert(std::upper_bound(used.begin(), used.end(), identity), identity);
 }
 
 int CountItems(const ItemList& list) {
@@ -108,14 +126,19 @@ MacroLocation MacroLibrary::Create(int level, int index0, int index1, MacroLibra
 }
 
 MacroLocation MacroLibrary::CreateMacro(int level, int index0, int index1, std::u16string name) {
+    // Normally the counter is free and runs ahead of every identity; the search only matters
+    // for a counter set by hand or by a file.
+    std::vector<std::uint32_t> used = UsedIdentities();
+    const std::uint32_t identity = FreeIdentityFrom(nextIdentity, used);
     MacroLibraryItem item;
     item.macro = std::make_unique<Macro>();
     item.macro->name = name;
-    item.macro->MacroKeyIndex = nextIdentity;
+    item.macro->MacroKeyIndex = identity;
     item.name = std::move(name);
     const MacroLocation location = Create(level, index0, index1, std::move(item));
     if (!location.IsNone()) {
-        ++nextIdentity;
+        AddIdentity(used, identity);
+        nextIdentity = FreeIdentityFrom(identity == kMaxIdentity ? 1 : identity + 1, used);
     }
     return location;
 }
@@ -252,11 +275,11 @@ int MacroLibrary::RowOf(const MacroLocation& location) const {
     return found;
 }
 
-const MacroLibraryItem* MacroLibrary::FindMacro(std::uint32_t identity) const {
-    const MacroLibraryItem* found = nullptr;
-    const auto consider = [&found, identity](int, const MacroLibraryItem& item) {
-        if (found == nullptr && item.IsMacro() && item.macro->MacroKeyIndex == identity) {
-            found = &item;
+void MacroLibrary::ForEachFindable(
+    const std::function<void(const MacroLibraryItem&)>& visit) const {
+    const auto consider = [&visit](int, const MacroLibraryItem& item) {
+        if (item.IsMacro()) {
+            visit(item);
         }
     };
     ForUsed(level0_, consider);
@@ -268,7 +291,75 @@ const MacroLibraryItem* MacroLibrary::FindMacro(std::uint32_t identity) const {
             ForUsed(b.children, consider);
         }
     }
+}
+
+const MacroLibraryItem* MacroLibrary::FindMacro(std::uint32_t identity) const {
+    const MacroLibraryItem* found = nullptr;
+    ForEachFindable([&found, identity](const MacroLibraryItem& item) {
+        if (found == nullptr && item.macro->MacroKeyIndex == identity) {
+            found = &item;
+        }
+    });
     return found;
+}
+
+std::vector<Macro*> MacroLibrary::AllMacros() {
+    std::vector<Macro*> macros;
+    ForEachItem([&macros](const MacroLocation&, const MacroLibraryItem& item) {
+        if (item.IsMacro()) {
+            macros.push_back(item.macro.get());
+        }
+    });
+    return macros;
+}
+
+std::vector<std::uint32_t> MacroLibrary::UsedIdentities() {
+    std::vector<std::uint32_t> used;
+    for (const Macro* macro : AllMacros()) {
+        used.push_back(macro->MacroKeyIndex);
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    return used;
+}
+
+int MacroLibrary::RenumberClashingIdentities() {
+    // Which macro keeps each identity: the one the buttons find, or, when a macro after a free
+    // item (never found) is the only other holder, the first in file order.
+    std::map<std::uint32_t, const Macro*> keeper;
+    ForEachFindable([&keeper](const MacroLibraryItem& item) {
+        keeper.try_emplace(item.macro->MacroKeyIndex, item.macro.get());
+    });
+    const std::vector<Macro*> macros = AllMacros();
+    for (const Macro* macro : macros) {
+        keeper.try_emplace(macro->MacroKeyIndex, macro);
+    }
+    keeper.erase(0);
+
+    std::vector<std::uint32_t> kept;
+    for (const auto& [identity, macro] : keeper) {
+        kept.push_back(identity);
+    }
+    // The new identities come from past every identity in use, so that none of them can be
+    // one a button still names from a macro removed earlier.
+    if (!kept.empty() && kept.back() != kMaxIdentity && nextIdentity <= kept.back()) {
+        nextIdentity = kept.back() + 1;
+    }
+    nextIdentity = FreeIdentityFrom(nextIdentity, kept);
+
+    // In file order, so that the same file always gets the same identities.
+    int renumbered = 0;
+    for (Macro* macro : macros) {
+        const auto holder = keeper.find(macro->MacroKeyIndex);
+        if (holder != keeper.end() && holder->second == macro) {
+            continue;
+        }
+        macro->MacroKeyIndex = nextIdentity;
+        AddIdentity(kept, nextIdentity);
+        nextIdentity = FreeIdentityFrom(nextIdentity == kMaxIdentity ? 1 : nextIdentity + 1, kept);
+        ++renumbered;
+    }
+    return renumbered;
 }
 
 void MacroLibrary::ForEachItem(

@@ -62,8 +62,10 @@ class MacroLibrary {
 
     // A new macro or folder in the first free item of the list at `level` (below the level-0
     // index `index0`, and below the level-1 index `index1` for level 2). A new macro takes the
-    // next identity number. Returns its location, or kNoLocation when the list is full or the
-    // level is not 0 to 2.
+    // next identity number (or, should a macro hold that one already, the first free one after
+    // it), and the counter moves to the next free identity; it never becomes 0, which means
+    // "no macro", not even past 4294967295. Returns its location, or kNoLocation when the list
+    // is full or the level is not 0 to 2.
     MacroLocation CreateMacro(int level, int index0, int index1, std::u16string name);
     MacroLocation CreateFolder(int level, int index0, int index1, std::u16string name);
 
@@ -94,6 +96,15 @@ class MacroLibrary {
     // then every level-2 list, each list up to its first free item; folders skipped.
     const MacroLibraryItem* FindMacro(std::uint32_t identity) const;
 
+    // Makes every macro's identity its own, after a file was read: the identity a button
+    // refers to must name one macro, and 0 names none. Of macros that share an identity, the
+    // one FindMacro finds keeps it (the one the buttons have been playing); the others, and
+    // macros with identity 0, get new identities from the counter, so that nothing a button
+    // means changes and no macro is dropped. The counter is first moved past every identity
+    // in use (or, when 4294967295 is in use, to the first free one). Returns how many macros
+    // were given a new identity.
+    int RenumberClashingIdentities();
+
     // Visits every used item in file order: all of level 0, then level 1 by (index0, index1),
     // then level 2 by (index0, index1, index2), including items after a free one.
     void ForEachItem(
@@ -115,6 +126,12 @@ class MacroLibrary {
     const std::vector<MacroLibraryItem>* List(int level, int index0, int index1) const;
     MacroLocation Create(int level, int index0, int index1, MacroLibraryItem item);
     void ForEachVisibleRow(const std::function<bool(const MacroLocation&)>& visit) const;
+    // The macros FindMacro looks at, in the order it looks at them.
+    void ForEachFindable(const std::function<void(const MacroLibraryItem&)>& visit) const;
+    // Every macro of the library, in the order of ForEachItem.
+    std::vector<Macro*> AllMacros();
+    // The identities the library's macros hold, sorted, each once.
+    std::vector<std::uint32_t> UsedIdentities();
 
     Kind kind_;
     std::vector<MacroLibraryItem> level0_;

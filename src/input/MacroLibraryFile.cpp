@@ -1,5 +1,7 @@
 #include "input/MacroLibraryFile.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "storage/CStdioFileEx.h"
@@ -118,7 +120,51 @@ std::uint32_t Clamped(std::int64_t value, std::uint32_t maximum) {
     return value >= 0 && value <= maximum ? static_cast<std::uint32_t>(value) : maximum;
 }
 
+// Numbers are read whole, as 64 bits, and held to their field's range before they are
+// narrowed, so that none wraps into another valid value (a loop count of 256 into 0, an
+// identity of 4294967298 into 2).
+
+// An identity, or the next one: 1 to 4294967295. Anything else reads as 0, "none", and the
+// library gives that macro (or the counter) a fresh one once the file is read.
+std::uint32_t Identity(std::int64_t value) {
+    constexpr std::int64_t kMaxIdentity = std::numeric_limits<std::uint32_t>::max();
+    return value >= 1 && value <= kMaxIdentity ? static_cast<std::uint32_t>(value) : 0;
+}
+
+// The loop types the manager offers: 1, 4 and 2 (2 counts its loops). Another one reads as 2,
+// a new macro's type.
+std::uint8_t LoopType(std::int64_t value) {
+    constexpr std::uint8_t kLoopTypes[] = {1, Macro::kLoopCounted, 4};
+    const bool known =
+        std::find(std::begin(kLoopTypes), std::end(kLoopTypes), value) != std::end(kLoopTypes);
+    return known ? static_cast<std::uint8_t>(value) : Macro::kLoopCounted;
+}
+
+// A loop count is 1 to 255, as the manager's box holds it: 0 and below read as 1, 256 and
+// above as 255.
+std::uint8_t LoopCount(std::int64_t value) {
+    constexpr std::int64_t kFewest = 1;
+    constexpr std::int64_t kMost = 255;
+    return static_cast<std::uint8_t>(std::clamp(value, kFewest, kMost));
+}
+
+// The three lines before the items.
+std::u16string HeaderText(const MacroLibrary& library, const MacroLocation& selected) {
+    return std::u16string(kSection) + u"\nMacroKeyIndex=" + FormatDec(library.nextIdentity) +
+           u"\n" + LocationText(u"Select Locaton", selected);
+}
+
+ParseResult ReadLibrary(LibraryReader& r, MacroLibrary& target);
+
 }  // namespace
+
+std::u16string FormatLibraryText(const MacroLibrary& library, const MacroLocation& selected) {
+    std::u16string text = HeaderText(library, selected);
+    library.ForEachItem([&text](const MacroLocation& location, const MacroLibraryItem& item) {
+        text += ItemText(location, item);
+    });
+    return text;
+}
 
 bool SaveLibrary(const MacroLibrary& library, std::u16string_view path,
                  const MacroLocation& selected) {
@@ -126,9 +172,8 @@ bool SaveLibrary(const MacroLibrary& library, std::u16string_view path,
     if (!file.Open(path, CStdioFileEx::Mode::Write)) {
         return false;
     }
-    bool ok = file.WriteString(std::u16string(kSection) + u"\nMacroKeyIndex=" +
-                               FormatDec(library.nextIdentity) + u"\n" +
-                               LocationText(u"Select Locaton", selected));
+    // Item by item: a full library is far larger than one text should be.
+    bool ok = file.WriteString(HeaderText(library, selected));
     library.ForEachItem([&file, &ok](const MacroLocation& location, const MacroLibraryItem& item) {
         ok = ok && file.WriteString(ItemText(location, item));
     });
@@ -137,8 +182,8 @@ bool SaveLibrary(const MacroLibrary& library, std::u16string_view path,
 
 ParseResult LoadLibrary(std::u16string_view path, MacroLibrary& target) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::Mode::Read)) {
-        return ParseResult::CannotOpen();
+    if (!file.Open(path, CStdioFileEx::Mode::Read, CStdioFileEx::kLibraryFileLimit)) {
+        return ParseResult::CannotOpen(file);
     }
     return LoadLibraryFrom(file, target);
 }
@@ -146,6 +191,16 @@ ParseResult LoadLibrary(std::u16string_view path, MacroLibrary& target) {
 ParseResult LoadLibraryFrom(CStdioFileEx& file, MacroLibrary& target) {
     target.Clear();
     LibraryReader r(file);
+    const ParseResult result = ReadLibrary(r, target);
+    // The items read stay even when a later line ends the read, so they are made whole either
+    // way: an identity names one macro, and the counter none.
+    target.RenumberClashingIdentities();
+    return result;
+}
+
+namespace {
+
+ParseResult ReadLibrary(LibraryReader& r, MacroLibrary& target) {
     if (!r.Next() || r.line() != kSection) {
         return r.Fail("expected \"[MacroLibrary]\"");
     }
@@ -153,7 +208,7 @@ ParseResult LoadLibraryFrom(CStdioFileEx& file, MacroLibrary& target) {
     if (!r.Next() || !r.Number(number)) {
         return r.FailLine("the next identity number (MacroKeyIndex=...)");
     }
-    target.nextIdentity = static_cast<std::uint32_t>(number);
+    target.nextIdentity = Identity(number);
     MacroLocation selected;
     if (!r.Next() || !r.Location(selected)) {
         return r.FailLine("the selected location (four numbers after '=')");
@@ -204,9 +259,9 @@ ParseResult LoadLibraryFrom(CStdioFileEx& file, MacroLibrary& target) {
                     return r.FailLine((std::string(key) + " with a value").c_str());
                 }
             }
-            macro->MacroKeyIndex = static_cast<std::uint32_t>(identity);
-            macro->MacroKeyLoopType = static_cast<std::uint8_t>(loopType);
-            macro->MacroKeyLoopNum = static_cast<std::uint8_t>(loopCount);
+            macro->MacroKeyIndex = Identity(identity);
+            macro->MacroKeyLoopType = LoopType(loopType);
+            macro->MacroKeyLoopNum = LoopCount(loopCount);
             macro->MacroActionNum = Clamped(actions, Macro::kMaxActions);
             macro->MacroCommandActionNum =
                 static_cast<std::uint8_t>(Clamped(commands, Macro::kMaxCommandActions));
@@ -229,5 +284,7 @@ ParseResult LoadLibraryFrom(CStdioFileEx& file, MacroLibrary& target) {
         }
     }
 }
+
+}  // namespace
 
 }  // namespace tarvex

@@ -13,28 +13,78 @@ bool InRange(int position) {
     return position >= 0 && position < AppSettings::kCount;
 }
 
+// A whole decimal number from `low` to `high`, as the slot and list settings hold.
+bool IsDecimalIn(const std::u16string& value, int low, int high) {
+    if (value.empty() || value.size() > 2) {
+        return false;
+    }
+    int number = 0;
+    for (const char16_t c : value) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        number = number * 10 + (c - u'0');
+    }
+    return number >= low && number <= high;
+}
+
 }  // namespace
+
+// Whether the pair, written as "name=value", reads back as the same pair: a name before the
+// first "=", a value after it, neither empty, no line end in either.
+bool AppSettings::ReadsBack(const Pair& pair) {
+    return !pair.name.empty() && !pair.value.empty() &&
+           pair.name.find_first_of(u"=\n") == std::u16string::npos &&
+           pair.value.find(u'\n') == std::u16string::npos;
+}
+
+bool AppSettings::InRangeValue(int position, const std::u16string& value) {
+    if (position == kCurrentProfile ||
+        (position >= kProfileShowList0 && position < kProfileShowList0 + 5)) {
+        return IsDecimalIn(value, 0, 4);
+    }
+    if (position == kProfileShowCount) {
+        return IsDecimalIn(value, 1, 5);
+    }
+    return true;
+}
 
 std::u16string AppSettings::FilePath(std::u16string_view dataFolder) {
     return std::u16string(dataFolder) + u"config/config.ini";
 }
 
-void AppSettings::Reset(std::u16string_view dataFolder) {
+AppSettings::Pair AppSettings::DefaultPair(int position, std::u16string_view dataFolder) {
     static constexpr std::u16string_view kDefaults[][2] = {
         {u"Sensor", u"0x3220"},      {u"PreST", u"0xCDDF"},       {u"Mac_ID", u"0xFFFFFFFF"},
         {u"DataChange", u"0x1234"},  {u"CurrentProfile", u"0"},   {u"ProfileShowCount", u"3"},
         {u"ProfileShowList0", u"0"}, {u"ProfileShowList1", u"1"}, {u"ProfileShowList2", u"2"},
         {u"ProfileShowList3", u"3"}, {u"ProfileShowList4", u"4"},
     };
-    for (size_t i = 0; i < std::size(kDefaults); ++i) {
-        pairs_[i] = {std::u16string(kDefaults[i][0]), std::u16string(kDefaults[i][1])};
+    if (position < kProfileSlot0URL) {
+        const auto& pair = kDefaults[static_cast<size_t>(position)];
+        return {std::u16string(pair[0]), std::u16string(pair[1])};
     }
-    for (int slot = 0; slot < 5; ++slot) {
-        const std::u16string digit(1, static_cast<char16_t>(u'0' + slot));
-        pairs_[static_cast<size_t>(kProfileSlot0URL + slot)] = {
-            u"ProfileSlot" + digit + u"URL",
+    const std::u16string digit(1, static_cast<char16_t>(u'0' + (position - kProfileSlot0URL)));
+    return {u"ProfileSlot" + digit + u"URL",
             std::u16string(dataFolder) + u"config/default" + digit + u".psf"};
+}
+
+void AppSettings::Reset(std::u16string_view dataFolder) {
+    for (int position = 0; position < kCount; ++position) {
+        pairs_[static_cast<size_t>(position)] = DefaultPair(position, dataFolder);
     }
+}
+
+int AppSettings::Repair(std::u16string_view dataFolder) {
+    int repaired = 0;
+    for (int position = 0; position < kCount; ++position) {
+        Pair& pair = pairs_[static_cast<size_t>(position)];
+        if (!ReadsBack(pair) || !InRangeValue(position, pair.value)) {
+            pair = DefaultPair(position, dataFolder);
+            ++repaired;
+        }
+    }
+    return repaired;
 }
 
 const std::u16string& AppSettings::Name(int position) const {
@@ -93,8 +143,7 @@ bool AppSettings::ReadFrom(CStdioFileEx& file) {
     return true;
 }
 
-bool AppSettings::Write(std::u16string_view dataFolder) {
-    SetDecimal(kCurrentProfile, selectedTab);
+std::u16string AppSettings::FormatText() const {
     std::u16string text(kSection);
     text += u'\n';
     for (const Pair& pair : pairs_) {
@@ -103,9 +152,17 @@ bool AppSettings::Write(std::u16string_view dataFolder) {
         text += pair.value;
         text += u'\n';
     }
+    return text;
+}
+
+bool AppSettings::Write(std::u16string_view dataFolder) {
+    SetDecimal(kCurrentProfile, selectedTab);
+    // A pair that would not read back (set empty, say) is written as its default rather than as
+    // a line that makes the next start throw the whole file away.
+    Repair(dataFolder);
     CStdioFileEx file;
-    return file.Open(FilePath(dataFolder), CStdioFileEx::Mode::Write) && file.WriteString(text) &&
-           file.Close();
+    return file.Open(FilePath(dataFolder), CStdioFileEx::Mode::Write) &&
+           file.WriteString(FormatText()) && file.Close();
 }
 
 }  // namespace tarvex

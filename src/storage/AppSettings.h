@@ -50,11 +50,22 @@ class AppSettings {
     int selectedTab = 0;
 
     // Reads the settings pairs from an open file. True when the file is valid; the pairs read
-    // before an invalid line have been stored (the caller then resets everything anyway).
+    // before an invalid line have been stored (the caller then resets everything anyway). A
+    // valid file may hold fewer than sixteen pairs: the rest keep what they held, so the caller
+    // repairs them.
     bool ReadFrom(CStdioFileEx& file);
 
-    // Sets CurrentProfile from selectedTab and writes the file. False when the file could not
-    // be written; the previous file is then left as it was.
+    // Gives every pair that the file left empty, or whose value cannot be what its position
+    // means (a current slot outside 0 to 4, a list count outside 1 to 5, a name the file could
+    // not read back), its default. Returns how many pairs were repaired. After it, what Write()
+    // stores reads back to the same sixteen pairs.
+    int Repair(std::u16string_view dataFolder);
+
+    // The file's text for the pairs as they are: the section line and sixteen name=value lines.
+    std::u16string FormatText() const;
+
+    // Sets CurrentProfile from selectedTab, repairs what would not read back, and writes the
+    // file. False when the file could not be written; the previous file is then left as it was.
     bool Write(std::u16string_view dataFolder);
 
     static std::u16string FilePath(std::u16string_view dataFolder);
@@ -64,6 +75,10 @@ class AppSettings {
         std::u16string name;
         std::u16string value;
     };
+    static Pair DefaultPair(int position, std::u16string_view dataFolder);
+    static bool ReadsBack(const Pair& pair);
+    static bool InRangeValue(int position, const std::u16string& value);
+
     std::array<Pair, kCount> pairs_;
 };
 

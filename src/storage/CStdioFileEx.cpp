@@ -1,8 +1,10 @@
 #include "storage/CStdioFileEx.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "storage/FileSystem.h"
+#include "storage/ParseResult.h"
 #include "storage/Utf.h"
 
 namespace tarvex {
@@ -19,17 +21,11 @@ CStdioFileEx::~CStdioFileEx() {
     }
 }
 
-std::filesystem::path CStdioFileEx::TemporaryPathFor(const std::filesystem::path& target) {
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    return temporary;
+bool CStdioFileEx::Open(std::u16string_view path, Mode mode, std::uint64_t maxBytes) {
+    return OpenPath(ToPath(path), mode, maxBytes);
 }
 
-bool CStdioFileEx::Open(std::u16string_view path, Mode mode) {
-    return OpenPath(ToPath(path), mode);
-}
-
-bool CStdioFileEx::OpenPath(const std::filesystem::path& path, Mode mode) {
+bool CStdioFileEx::OpenPath(const std::filesystem::path& path, Mode mode, std::uint64_t maxBytes) {
     if (IsOpen()) {
         Close();
     }
@@ -38,23 +34,38 @@ bool CStdioFileEx::OpenPath(const std::filesystem::path& path, Mode mode) {
     position_ = 0;
     endOfInput_ = false;
     writeFailed_ = false;
+    readFailed_ = false;
+    bytesRead_ = 0;
+    readLimit_ = maxBytes;
+    problem_ = fs::OpenProblem::None;
+    reason_.clear();
+    target_.clear();
+    temporary_.clear();
     if (path.empty()) {
+        problem_ = fs::OpenProblem::Missing;
+        reason_ = "has no name";
         return false;
     }
     if (mode == Mode::Read) {
-        file_ = fs::OpenForReading(path);
-        if (file_ == nullptr) {
+        fs::ReadOpening opening = fs::OpenForReading(path, maxBytes);
+        if (opening.file == nullptr) {
+            problem_ = opening.problem;
+            reason_ = std::move(opening.reason);
             return false;
         }
+        file_ = opening.file;
         mode_ = Reading;
         return true;
     }
-    target_ = path;
-    temporary_ = TemporaryPathFor(path);
-    file_ = fs::OpenForWriting(temporary_);
-    if (file_ == nullptr) {
+    target_ = fs::ResolveLinks(path);
+    fs::TemporaryFile temporary = fs::CreateTemporaryBeside(target_);
+    if (temporary.file == nullptr) {
+        problem_ = fs::OpenProblem::Unreadable;
+        reason_ = std::move(temporary.reason);
         return false;
     }
+    file_ = temporary.file;
+    temporary_ = std::move(temporary.path);
     mode_ = Writing;
     return true;
 }
@@ -67,6 +78,9 @@ void CStdioFileEx::OpenBytes(std::string bytes) {
     bufferPos_ = 0;
     position_ = 0;
     endOfInput_ = true;  // nothing to refill from
+    readFailed_ = false;
+    problem_ = fs::OpenProblem::None;
+    reason_.clear();
     mode_ = Reading;
 }
 
@@ -81,8 +95,15 @@ bool CStdioFileEx::FillBuffer() {
     buffer_.resize(kept + kReadChunk);
     const size_t got = std::fread(buffer_.data() + kept, 1, kReadChunk, file_);
     buffer_.resize(kept + got);
+    bytesRead_ += got;
     if (got < kReadChunk) {
         endOfInput_ = true;  // the end of the file and a read error end the text alike
+        readFailed_ = std::ferror(file_) != 0;
+    }
+    if (bytesRead_ > readLimit_) {
+        // The file grew past its limit after it was opened: stop here rather than follow it.
+        endOfInput_ = true;
+        readFailed_ = true;
     }
     return got > 0;
 }
@@ -147,6 +168,8 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
         writeFailed_ = true;
+        problem_ = fs::OpenProblem::Unreadable;
+        reason_ = "cannot be written: " + std::generic_category().message(errno);
         return false;
     }
     position_ += bytes.size();
@@ -158,8 +181,11 @@ void CStdioFileEx::Discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        temporary_.clear();
+    }
     mode_ = Closed;
 }
 
@@ -182,22 +208,29 @@ bool CStdioFileEx::Close() {
         WriteString(u"");
     }
     const bool synced = !writeFailed_ && fs::SyncToDisk(file_);
+    const int syncError = errno;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!synced || !closed) {
+        problem_ = fs::OpenProblem::Unreadable;
+        reason_ = "cannot be written: " + std::generic_category().message(syncError);
         Discard();
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) {
+    if (!fs::ReplaceFile(temporary_, target_, reason_)) {
+        problem_ = fs::OpenProblem::Unreadable;
         Discard();
         return false;
     }
-    // The directory is not synced: after a power loss the rename may be lost, which leaves
-    // the previous file, never a broken one.
     mode_ = Closed;
+    temporary_.clear();
     return true;
+}
+
+ParseResult ParseResult::CannotOpen(const CStdioFileEx& file) {
+    return CannotOpen(
+        file.problem() == fs::OpenProblem::None ? fs::OpenProblem::Unreadable : file.problem(),
+        file.reason().empty() ? std::string("cannot be opened") : file.reason());
 }
 
 }  // namespace tarvex

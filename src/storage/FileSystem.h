@@ -1,17 +1,61 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 // The handful of file calls that differ between platforms. Each platform has one source file
 // under its own folder; the build picks it.
 namespace tarvex::fs {
 
-// Opens for binary reading; nullptr when the file cannot be opened.
-std::FILE* OpenForReading(const std::filesystem::path& path);
-// Creates or truncates for binary writing; nullptr when that is not possible.
-std::FILE* OpenForWriting(const std::filesystem::path& path);
+// Why a file could not be opened for reading. The kinds matter to the caller: a missing file
+// is replaced by defaults, a file whose content is unusable (too large) is kept as a backup and
+// replaced, and a file that cannot be read for any other reason is left exactly as it is.
+enum class OpenProblem {
+    None,
+    Missing,     // nothing at the path (or a link that leads nowhere)
+    Directory,   // a folder sits at the path
+    NotRegular,  // a FIFO, a socket, a device: never read, since it may block or never end
+    TooLarge,    // a regular file beyond the limit for its kind
+    Unreadable,  // permissions or another error of the system
+};
+
+struct ReadOpening {
+    std::FILE* file = nullptr;  // open for binary reading when problem is None
+    OpenProblem problem = OpenProblem::None;
+    std::string reason;  // "is a directory", "is larger than 4 MiB", "cannot be read: ..."
+};
+
+// Opens a regular file of at most `maxBytes` bytes for binary reading. The file is opened
+// without blocking and checked on the opened descriptor, so a FIFO or a device at the path is
+// refused instead of hanging the program or feeding it endless bytes.
+ReadOpening OpenForReading(const std::filesystem::path& path, std::uint64_t maxBytes);
+
+// A fresh temporary file beside `target` (which must already be the final file, links resolved),
+// created exclusively and without following links, with the permissions of the target when it
+// exists and owner-only ones otherwise. `file` is null and `reason` says why on failure, which
+// includes a target that exists but is not a regular file: that is never replaced.
+struct TemporaryFile {
+    std::FILE* file = nullptr;
+    std::filesystem::path path;
+    std::string reason;
+};
+TemporaryFile CreateTemporaryBeside(const std::filesystem::path& target);
+
 // Pushes the written bytes of an open file to the storage device.
 bool SyncToDisk(std::FILE* file);
+
+// Renames `from` over `to`, then flushes the folder so that the rename itself survives a crash.
+bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& reason);
+
+// Renames `from` to `to` only when nothing is at `to`; false (and nothing changed) otherwise.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The file a path finally names: symbolic links followed one by one (relative ones from their
+// own folder), so that a save through a link replaces the file the link points to and the link
+// stays. A path that is no link comes back unchanged; a chain that loops comes back as given.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path);
 
 }  // namespace tarvex::fs

@@ -75,13 +75,14 @@ bool LoadLanguageFrom(std::u16string_view configFolder, float uiScale, LanguageT
     std::u16string code;
     {
         CStdioFileEx selection;
-        if (selection.Open(folder + u"LanSetting.ini", CStdioFileEx::Mode::Read)) {
+        if (selection.Open(folder + u"LanSetting.ini", CStdioFileEx::Mode::Read,
+                           CStdioFileEx::kLanguageFileLimit)) {
             code = ReadLanguageCode(selection);
         }
     }
     const std::u16string name = code == u"EN" ? u"Lan_EN.txt" : u"Lan.txt";
     CStdioFileEx language;
-    if (!language.Open(folder + name, CStdioFileEx::Mode::Read)) {
+    if (!language.Open(folder + name, CStdioFileEx::Mode::Read, CStdioFileEx::kLanguageFileLimit)) {
         return false;
     }
     return ReadLanguageFile(language, uiScale, table);

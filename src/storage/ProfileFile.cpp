@@ -1,9 +1,15 @@
 #include "storage/ProfileFile.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string_view>
 
+#include "device/SensorDpiTable.h"
+#include "model/ProfileRanges.h"
 #include "storage/CStdioFileEx.h"
 #include "storage/TextFormat.h"
+#include "storage/Utf.h"
 
 namespace tarvex {
 namespace {
@@ -101,6 +107,7 @@ class LineReader {
     }
 
     const std::u16string& line() const { return line_; }
+    int lineNo() const { return lineNo_; }
     std::u16string After(size_t eq) const { return line_.substr(eq + 1); }
 
     // The group of `width` characters at `pos`, cut short by the end of the line.
@@ -138,7 +145,102 @@ std::string Numbered(const char* prefix, int n, const char* suffix) {
     return prefix + std::to_string(n) + suffix;
 }
 
+std::string Hex(unsigned value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.*X", digits, value);
+    return buffer;
+}
+
+// A value text as a message shows it: an empty one as "", a long one cut short.
+std::string Shown(std::u16string_view text) {
+    constexpr size_t kLongest = 32;
+    if (text.empty()) {
+        return "\"\"";
+    }
+    return text.size() <= kLongest ? ToUtf8(text) : ToUtf8(text.substr(0, kLongest)) + "...";
+}
+
+// Holds each value read against its field's range: a value outside it is replaced, and the
+// replacement is noted with the line it was read from.
+class RangeCheck {
+  public:
+    RangeCheck(const LineReader& reader, std::vector<ProfileRangeIssue>* issues)
+        : reader_(reader), issues_(issues) {}
+
+    void Note(std::string field, std::string found, std::string allowed, std::string kept) {
+        if (issues_ != nullptr) {
+            issues_->push_back({reader_.lineNo(), std::move(field), std::move(found),
+                                std::move(allowed), std::move(kept)});
+        }
+    }
+
+    // A byte of a two-digit group, clamped into 0 to `max`.
+    std::uint8_t Byte(std::string_view field, std::uint8_t value, std::uint8_t max) {
+        if (value <= max) {
+            return value;
+        }
+        Note(std::string(field), Hex(value, 2), Range(0, max, 2), Hex(max, 2));
+        return max;
+    }
+
+    // A byte that must hold `only`, such as the unused bytes of a three-byte value.
+    std::uint8_t Exactly(std::string_view field, std::uint8_t value, std::uint8_t only) {
+        if (value != only) {
+            Note(std::string(field), Hex(value, 2), Hex(only, 2), Hex(only, 2));
+        }
+        return only;
+    }
+
+    // A byte that is replaced by `otherwise` when it lies above `max`.
+    std::uint8_t ByteOr(std::string_view field, std::uint8_t value, std::uint8_t max,
+                        std::uint8_t otherwise) {
+        if (value <= max) {
+            return value;
+        }
+        Note(std::string(field), Hex(value, 2), Range(0, max, 2), Hex(otherwise, 2));
+        return otherwise;
+    }
+
+    // The bytes of one per-effect line ("Lighting1Speed[3]"), or of one effect's colour slots
+    // ("Lighting1ColorSelected[2][7]" with `effect` 2). Names are only made for a repair.
+    template <size_t N>
+    void Bytes(const char* field, std::array<std::uint8_t, N>& values, std::uint8_t max,
+               int effect = -1) {
+        for (size_t j = 0; j < N; ++j) {
+            if (values[j] > max) {
+                const std::string prefix =
+                    effect < 0 ? std::string(field) : Numbered(field, effect, "][");
+                values[j] =
+                    Byte(Numbered(prefix.c_str(), static_cast<int>(j), "]"), values[j], max);
+            }
+        }
+    }
+
+    static std::string Range(unsigned min, unsigned max, int digits) {
+        return Hex(min, digits) + " to " + Hex(max, digits);
+    }
+
+  private:
+    const LineReader& reader_;
+    std::vector<ProfileRangeIssue>* issues_;
+};
+
+// How many entries the DPI table of `sensorId` has; for a sensor without a table, the most
+// any sensor has.
+std::uint32_t DpiEntriesOf(std::uint16_t sensorId) {
+    SensorDpiTable table;
+    if (sensorId != kAnySensor && BuildSensorDpiTable(sensorId, table) && table.count > 0) {
+        return table.count;
+    }
+    return SensorDpiTable::kMaxEntries;
+}
+
 }  // namespace
+
+std::string ProfileRangeIssue::Message() const {
+    return "line " + std::to_string(line) + ": " + field + " is " + found + " (allowed " + allowed +
+           "); read as " + kept;
+}
 
 std::u16string FormatProfileText(const ProfileImage& p) {
     std::u16string out;
@@ -220,8 +322,10 @@ bool WriteProfileFile(const ProfileImage& image, std::u16string_view path) {
            file.WriteString(FormatProfileText(image)) && file.Close();
 }
 
-ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
+ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p,
+                                std::vector<ProfileRangeIssue>* issues, std::uint16_t sensorId) {
     LineReader r(file);
+    RangeCheck check(r, issues);
     size_t eq = 0;
     if (!r.Next("\"[Setting]\"")) {
         return r.result();
@@ -235,12 +339,27 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         if (!r.NamedValue(what.c_str(), eq)) {
             return r.result();
         }
-        p.pairs[static_cast<size_t>(i)] = {r.line().substr(0, eq), r.After(eq)};
+        SettingPair& pair = p.pairs[static_cast<size_t>(i)];
+        pair = {r.line().substr(0, eq), r.After(eq)};
+        // A choice of the pages held as text: a number outside the choice is written back as
+        // the nearest one, so that the page and the mouse see the same value.
+        if (const auto range = PairRange(i)) {
+            const std::int64_t number = ParseLong(pair.value, 10);
+            if (!range->Holds(number)) {
+                std::u16string kept = FormatDec(RepairPairNumber(i, number));
+                check.Note(ToUtf8(pair.name), Shown(pair.value),
+                           std::to_string(range->min) + " to " + std::to_string(range->max),
+                           ToUtf8(kept));
+                pair.value = std::move(kept);
+            }
+        }
     }
     if (!r.NamedValue("DPIOffOnFlagValue", eq)) {
         return r.result();
     }
     p.DPIOffOnFlagValue = r.Hex8(eq + 1);
+    const std::uint32_t dpiEntries = DpiEntriesOf(sensorId);
+    const auto lastDpiEntry = static_cast<std::uint16_t>(dpiEntries - 1);
     for (int j = 0; j < ProfileImage::kDpiLevels; ++j) {
         for (auto* axis : {&p.XYSettingValueX, &p.XYSettingValueY}) {
             const std::string what =
@@ -248,13 +367,24 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
             if (!r.NamedValue(what.c_str(), eq)) {
                 return r.result();
             }
-            (*axis)[static_cast<size_t>(j)] = r.Hex16(eq + 1);
+            std::uint16_t index = r.Hex16(eq + 1);
+            // An index past the table would show no DPI and send no code; the nearest step
+            // the sensor has is its highest.
+            if (index > lastDpiEntry) {
+                check.Note(what, Hex(index, 4), RangeCheck::Range(0, lastDpiEntry, 4),
+                           Hex(lastDpiEntry, 4));
+                index = lastDpiEntry;
+            }
+            (*axis)[static_cast<size_t>(j)] = index;
         }
     }
     if (!r.NamedValue("CurrentDPILevelValue", eq)) {
         return r.result();
     }
-    p.CurrentDPILevelValue = r.Hex8(eq + 1);
+    // A level past the eight has no nearest one that means anything: the reset's level when
+    // this profile enables it, else its lowest enabled level.
+    p.CurrentDPILevelValue = check.ByteOr("CurrentDPILevelValue", r.Hex8(eq + 1), kMaxDpiLevel,
+                                          FallbackDpiLevel(p.DPIOffOnFlagValue));
     for (int k = 0; k < ProfileImage::kDpiLevels; ++k) {
         const std::string what = Numbered("DPILevelIndication", k, "Valuer");
         if (!r.NamedValue(what.c_str(), eq)) {
@@ -278,6 +408,11 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         return r.result();
     }
     p.PollingRateValue = r.Bytes3(eq + 1);
+    // Any rate index past 8000 Hz has always been sent as 8000 Hz; it now reads as that.
+    p.PollingRateValue[0] =
+        check.Byte("PollingRateValue[0]", p.PollingRateValue[0], kMaxPollingRateIndex);
+    p.PollingRateValue[1] = check.Exactly("PollingRateValue[1]", p.PollingRateValue[1], 0);
+    p.PollingRateValue[2] = check.Exactly("PollingRateValue[2]", p.PollingRateValue[2], 0);
     if (!r.NamedValue("Lighting1Name", eq)) {
         return r.result();
     }
@@ -286,10 +421,14 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         return r.result();
     }
     p.Lighting1ModeValue = r.Bytes3(eq + 1);
+    p.Lighting1ModeValue[0] = check.ByteOr("Lighting1ModeValue[0]", p.Lighting1ModeValue[0],
+                                           kMaxEffectSlot, kDefaultEffectSlot);
+    p.Lighting1ModeValue[1] = check.Exactly("Lighting1ModeValue[1]", p.Lighting1ModeValue[1], 0);
+    p.Lighting1ModeValue[2] = check.Exactly("Lighting1ModeValue[2]", p.Lighting1ModeValue[2], 0);
     if (!r.NamedValue("Lighting1OffOn", eq)) {
         return r.result();
     }
-    p.Lighting1OffOn = r.Hex8(eq + 1);
+    p.Lighting1OffOn = check.Byte("Lighting1OffOn", r.Hex8(eq + 1), kMaxSwitch);
     const auto readTen = [&r, &eq](const char* what, std::array<std::uint8_t, 10>& values) {
         if (!r.NamedValue(what, eq)) {
             return false;
@@ -299,15 +438,23 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         }
         return true;
     };
-    if (!readTen("Lighting1Speed", p.Lighting1Speed) ||
-        !readTen("Lighting1Brightness", p.Lighting1Brightness)) {
+    if (!readTen("Lighting1Speed", p.Lighting1Speed)) {
         return r.result();
     }
+    check.Bytes("Lighting1Speed[", p.Lighting1Speed, kMaxLightingSpeed);
+    if (!readTen("Lighting1Brightness", p.Lighting1Brightness)) {
+        return r.result();
+    }
+    check.Bytes("Lighting1Brightness[", p.Lighting1Brightness, kMaxLightingBrightness);
     if (!r.NamedValue("Lighting1ColorSelected", eq)) {
         return r.result();
     }
     for (size_t m = 0; m < 100; ++m) {
         p.Lighting1ColorSelected[m / 10][m % 10] = r.Hex8(eq + 1 + 3 * m);
+    }
+    for (size_t e = 0; e < p.Lighting1ColorSelected.size(); ++e) {
+        check.Bytes("Lighting1ColorSelected[", p.Lighting1ColorSelected[e], kMaxSwitch,
+                    static_cast<int>(e));
     }
     if (!r.NamedValue("Lighting1FixedColor", eq)) {
         return r.result();
@@ -318,6 +465,7 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
     if (!readTen("Lighting1Direction", p.Lighting1Direction)) {
         return r.result();
     }
+    check.Bytes("Lighting1Direction[", p.Lighting1Direction, kMaxSwitch);
     if (!r.NamedValue("Lighting2Name", eq)) {
         return r.result();
     }
@@ -367,7 +515,17 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         if (!r.AnyValue(index.c_str(), 1, eq)) {
             return r.result();
         }
-        key.MacroKeyIndex = static_cast<std::uint32_t>(ParseLong(r.After(eq), 10));
+        // An identity that does not fit 32 bits names no macro. Cut down to 32 bits it would
+        // name another one (4294967297 would be macro 1) and send that macro to the mouse.
+        const std::int64_t identity = ParseLong(r.After(eq), 10);
+        constexpr std::int64_t kMaxIdentity = std::numeric_limits<std::uint32_t>::max();
+        if (identity >= 0 && identity <= kMaxIdentity) {
+            key.MacroKeyIndex = static_cast<std::uint32_t>(identity);
+        } else {
+            check.Note(index, Shown(r.After(eq)), "0 to " + std::to_string(kMaxIdentity),
+                       "0 (no macro)");
+            key.MacroKeyIndex = 0;
+        }
         if (!r.AnyValue(macroName.c_str(), 0, eq)) {
             return r.result();
         }
@@ -379,9 +537,13 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
         // trusted. The range is checked before the number is narrowed to the 32-bit field, so a
         // count like "4294967297" cannot wrap round to a small count that looks valid.
         const std::int64_t actionCount = ParseLong(r.After(eq), 10);
-        key.macro.MacroActionNum = actionCount >= 0 && actionCount <= Macro::kMaxActions
-                                       ? static_cast<std::uint32_t>(actionCount)
-                                       : Macro::kMaxActions;
+        if (actionCount >= 0 && actionCount <= Macro::kMaxActions) {
+            key.macro.MacroActionNum = static_cast<std::uint32_t>(actionCount);
+        } else {
+            check.Note(count, Shown(r.After(eq)), "0 to " + std::to_string(Macro::kMaxActions),
+                       std::to_string(Macro::kMaxActions));
+            key.macro.MacroActionNum = Macro::kMaxActions;
+        }
         if (!r.AnyValue(actions.c_str(), 0, eq)) {
             return r.result();
         }
@@ -400,12 +562,14 @@ ProfileParseResult ParseProfile(CStdioFileEx& file, ProfileImage& p) {
     return r.Succeed();
 }
 
-ProfileParseResult ParseProfileFile(std::u16string_view path, ProfileImage& image) {
+ProfileParseResult ParseProfileFile(std::u16string_view path, ProfileImage& image,
+                                    std::vector<ProfileRangeIssue>* issues,
+                                    std::uint16_t sensorId) {
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::Mode::Read)) {
-        return ParseResult::CannotOpen();
+    if (!file.Open(path, CStdioFileEx::Mode::Read, CStdioFileEx::kProfileFileLimit)) {
+        return ParseResult::CannotOpen(file);
     }
-    return ParseProfile(file, image);
+    return ParseProfile(file, image, issues, sensorId);
 }
 
 }  // namespace tarvex

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/ProfileImage.h"
 #include "storage/AppSettings.h"
@@ -15,10 +19,16 @@ class LanguageTable;
 // Owns the application settings, the five profile images and the sensor id, and ties them to
 // their files in the data folder. Lives on the window thread for the whole run.
 //
-// Whenever a file the user had is about to be replaced by defaults because it could not be
-// read (an invalid settings file and the profiles it takes with it, a profile file that does
-// not parse), the old file is first kept beside it as "<name>.bad", so nothing the user saved
-// is ever destroyed without a copy.
+// Nothing the user saved is lost to a file that cannot be read:
+//  - a file whose content is damaged (it does not parse, or it is far too large) is kept beside
+//    it under the first free name of "<name>.bad", "<name>.bad.1", ... before its defaults
+//    replace it; when no backup can be made, the file is left alone instead;
+//  - a file that cannot be read for another reason than its content (a folder, a FIFO or a
+//    device in its place, no permission) is never replaced: the program runs on defaults in
+//    memory and does not save over it for the rest of the run;
+//  - a settings file that is missing or damaged costs only the settings: the profile files at
+//    the default paths that parse are kept and used.
+// Each such event leaves one plain line in the notices, for the window or the terminal.
 class ProfileStore {
   public:
     ProfileStore(std::u16string dataFolder, const LanguageTable& language);
@@ -39,11 +49,13 @@ class ProfileStore {
     std::uint16_t sensorId() const { return sensorId_; }
     void SetSensorId(std::uint16_t id) { sensorId_ = id; }
 
-    // The start-up sequence: reads the settings file (defaults and fresh profile files when it
-    // is missing or invalid), reads the five profile files, then re-applies the sensor's DPI
-    // defaults when the sensor id and its check value disagree. Returns whether the settings
-    // file was valid.
+    // The start-up sequence: reads the settings file (defaults when it is missing or invalid,
+    // pairs it lacks repaired with their defaults), reads the five profile files (defaults for
+    // the missing and damaged ones), then re-applies the sensor's DPI defaults when the sensor
+    // id and its check value disagree. Returns whether the settings file was valid.
     bool ReadAppSettings();
+    // False when the file could not be written, or is not written in this run because the one
+    // on disk could not be read.
     bool WriteAppSettings();
     void ResetAppSettings();
 
@@ -52,7 +64,8 @@ class ProfileStore {
 
     bool WriteProfileFile(int slot, std::u16string_view path);
     // Fills the slot from `path`. On failure the slot is reset to its defaults and written to
-    // its own file (the old one kept as "<name>.bad"), and false is returned.
+    // its own file (a damaged one kept as a backup first; one that could not be read for
+    // another reason left alone and not written in this run), and false is returned.
     bool ReadProfileFile(int slot, std::u16string_view path);
     // Every slot to the path in its setting. True when all five were written.
     bool WriteAllProfileFiles();
@@ -64,15 +77,34 @@ class ProfileStore {
     // and the reason comes back to the caller.
     ProfileParseResult ImportProfile(int slot, std::u16string_view path);
 
+    // What the user must be told about the files (one plain line each, such as "<path> is a
+    // directory; ..."): problems found at start-up and saves that failed (each file once per
+    // run). Handed over once: the list is empty afterwards.
+    std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
+
+    // Whether the slot's own file is written by saves in this run.
+    bool IsSlotFileWritable(int slot) const { return slotWritable_.at(static_cast<size_t>(slot)); }
+    bool IsSettingsFileWritable() const { return settingsWritable_; }
+
   private:
-    void KeepUnreadableCopy(std::u16string_view path) const;
+    // The file at `path` failed to read into the slot with `result`: replaces the slot's own
+    // file with its defaults, keeping what it held as a backup first, or leaves it alone and
+    // stops saving it when it cannot be read or kept.
+    void ReplaceSlotFile(int slot, std::u16string_view path, const ProfileParseResult& result);
     void ParseSensorId();
+    void Notice(std::string line) { notices_.push_back(std::move(line)); }
+    // Says once per file that a save of it failed.
+    void SaveFailed(const std::u16string& path);
 
     std::u16string dataFolder_;
     const LanguageTable& language_;
     AppSettings settings_;
     ProfileTable profiles_;
     std::uint16_t sensorId_ = 0;
+    std::vector<std::string> notices_;
+    std::set<std::u16string> saveFailuresSaid_;
+    bool settingsWritable_ = true;
+    std::array<bool, kProfileCount> slotWritable_{true, true, true, true, true};
 };
 
 }  // namespace tarvex

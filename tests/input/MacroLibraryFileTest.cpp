@@ -381,12 +381,13 @@ TEST(MacroLibraryFileRead, MacroFieldsAreReadAsStored) {
     MacroLibrary library;
     library.nextIdentity = 99;
     const ParseResult result = LoadText(
-        u"[MacroLibrary]\nMacroKeyIndex=12junk\nSelect Locaton:" + Loc(0, 0, 0, 0) + u"\n" +
+        u"[MacroLibrary]\nMacroKeyIndex=4000000012junk\nSelect Locaton:" + Loc(0, 0, 0, 0) + u"\n" +
             FolderLines(u"F", Loc(0, 0, 0, 0), u"1") + FolderLines(u"G", Loc(0, 1, 0, 0), u"0") +
             MacroLines(u"名 = x", Loc(1, 0, 0, 0), f),
         library);
     ASSERT_TRUE(result.ok) << result.Message();
-    EXPECT_EQ(library.nextIdentity, 12u) << "the file's number, read up to its first non-digit";
+    EXPECT_EQ(library.nextIdentity, 4000000012u)
+        << "the file's number, read up to its first non-digit";
     EXPECT_EQ(library.ItemAt(L0(0))->folderOpen, 1);
     EXPECT_EQ(library.ItemAt(L0(1))->folderOpen, 0);
 
@@ -434,6 +435,128 @@ TEST(MacroLibraryFileRead, CountsOutsideTheirRangeAreClamped) {
         EXPECT_EQ(m.MacroActionNum, c.expectedActions);
         EXPECT_EQ(m.MacroCommandActionNum, c.expectedCommands);
     }
+}
+
+TEST(MacroLibraryFileRead, LoopSettingsNeverWrapIntoOtherValues) {
+    // Cut to a byte, 256 would be a loop count of 0, 300 one of 44, and a loop type of 258 or
+    // 260 would be 2 or 4.
+    struct Case {
+        std::u16string loopType, loopCount;
+        std::uint8_t expectedType, expectedCount;
+    };
+    const Case cases[] = {
+        {u"1", u"17", 1, 17},
+        {u"4", u"255", 4, 255},
+        {u"2", u"256", 2, 255},
+        {u"2", u"300", 2, 255},
+        {u"2", u"0", 2, 1},
+        {u"2", u"-5", 2, 1},
+        {u"2", u"4294967297", 2, 255},
+        {u"258", u"1", 2, 1},
+        {u"260", u"1", 2, 1},
+        {u"3", u"1", 2, 1},
+        {u"0", u"1", 2, 1},
+        {u"-4", u"1", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.loopType) + " " + ToUtf8(c.loopCount));
+        MacroFields f;
+        f.loopType = c.loopType;
+        f.loopCount = c.loopCount;
+        MacroLibrary library;
+        const ParseResult result =
+            LoadText(Header() + MacroLines(u"m", Loc(0, 0, 0, 0), f), library);
+        ASSERT_TRUE(result.ok) << result.Message();
+        const Macro& m = *library.ItemAt(L0(0))->macro;
+        EXPECT_EQ(m.MacroKeyLoopType, c.expectedType);
+        EXPECT_EQ(m.MacroKeyLoopNum, c.expectedCount);
+    }
+}
+
+TEST(MacroLibraryFileRead, IdentitiesNameOneMacroEachAndTheCounterNone) {
+    struct Placed {
+        MacroLocation at;
+        std::u16string identity;  // as the file has it
+        std::uint32_t expected;
+        bool findable = true;  // FindMacro (what the buttons use) reaches it
+    };
+    struct Case {
+        const char* what;
+        std::u16string counter;
+        std::vector<Placed> macros;
+        std::uint32_t expectedCounter;
+    };
+    const Case cases[] = {
+        {"identities as stored, counter ahead of them",
+         u"9",
+         {{L0(0), u"2", 2}, {L1(0, 0), u"4294967295", 4294967295u}},
+         9},
+        {"an identity beyond 32 bits does not become identity 2",
+         u"9",
+         {{L0(0), u"2", 2}, {L0(1), u"4294967298", 9}},
+         10},
+        {"a shared identity stays with the first macro the buttons find",
+         u"9",
+         {{L0(0), u"2", 2}, {L0(1), u"2", 9}, {L0(2), u"2", 10}},
+         11},
+        // The level-0 list ends at its free item 1, so the buttons find the level-1 macro.
+        {"the macro after a free item is not the one the buttons find",
+         u"9",
+         {{L0(2), u"5", 9, false}, {L1(0, 0), u"5", 5}},
+         10},
+        {"identity 0 and negative ones name no macro",
+         u"9",
+         {{L0(0), u"0", 9}, {L0(1), u"-3", 10}},
+         11},
+        {"a counter of 0 moves past the identities", u"0", {{L0(0), u"3", 3}, {L0(1), u"7", 7}}, 8},
+        {"a counter behind the identities moves past them",
+         u"2",
+         {{L0(0), u"3", 3}, {L0(1), u"7", 7}, {L0(2), u"7", 8}},
+         9},
+        {"a counter beyond 32 bits", u"4294967296", {{L0(0), u"3", 3}}, 4},
+        {"a counter at an identity held at the top takes the first free one",
+         u"4294967295",
+         {{L0(0), u"4294967295", 4294967295u}, {L0(1), u"1", 1}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string text = u"[MacroLibrary]\nMacroKeyIndex=" + c.counter + u"\nSelect Locaton:" +
+                              Loc(0, 0, 0, 0) + u"\n";
+        for (const Placed& p : c.macros) {
+            MacroFields f;
+            f.identity = p.identity;
+            text += MacroLines(U(Text(p.at)),
+                               Loc(p.at.stage, p.at.index0, p.at.index1, p.at.index2), f);
+        }
+        MacroLibrary library;
+        const ParseResult result = LoadText(text, library);
+        ASSERT_TRUE(result.ok) << result.Message();
+        for (const Placed& p : c.macros) {
+            SCOPED_TRACE(Text(p.at));
+            const MacroLibraryItem* item = library.ItemAt(p.at);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->macro, nullptr);
+            EXPECT_EQ(item->macro->MacroKeyIndex, p.expected);
+            EXPECT_EQ(library.FindMacro(p.expected), p.findable ? item : nullptr);
+        }
+        EXPECT_EQ(library.nextIdentity, c.expectedCounter);
+    }
+}
+
+TEST(MacroLibraryFileRead, AReadThatEndsEarlyStillRenumbersWhatItKept) {
+    MacroFields bad;
+    bad.allAction = u"AllAction=" + Zeros(1999);
+    MacroLibrary library;
+    const ParseResult result =
+        LoadText(Header() + MacroLines(u"a", Loc(0, 0, 0, 0)) + MacroLines(u"b", Loc(0, 1, 0, 0)) +
+                     MacroLines(u"c", Loc(0, 2, 0, 0), bad),
+                 library);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(DumpOf(library), (Dump{"0:0.0.0 a", "0:1.0.0 b"}));
+    EXPECT_EQ(library.ItemAt(L0(0))->macro->MacroKeyIndex, 5u);
+    EXPECT_EQ(library.ItemAt(L0(1))->macro->MacroKeyIndex, 8u) << "both were 5";
+    EXPECT_EQ(library.nextIdentity, 9u);
 }
 
 TEST(MacroLibraryFileRead, OnlyTheScratchLibraryTakesTheSelectedLocation) {

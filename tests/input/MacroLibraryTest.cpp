@@ -155,6 +155,38 @@ TEST(MacroLibraryCreate, AFullListCreatesNothingAndKeepsTheNextIdentity) {
     }
 }
 
+TEST(MacroLibraryCreate, TheIdentityCounterNeverWrapsToNoMacroNorLandsOnAHeldIdentity) {
+    constexpr std::uint32_t kTop = 4294967295u;
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> held;  // identities of macros already in the library
+        std::uint32_t counter;
+        std::uint32_t given;  // the new macro's identity
+        std::uint32_t after;  // the counter afterwards
+    };
+    const Case cases[] = {
+        {"the usual case", {1, 2}, 3, 3, 4},
+        {"at the top the counter goes on at the first free identity, not at 0", {}, kTop, kTop, 1},
+        {"past the top, identities held are skipped", {1, 2}, kTop, kTop, 3},
+        {"the top held: the first free identity", {kTop, 1}, kTop, 2, 3},
+        {"a counter of 0, which means no macro", {}, 0, 1, 2},
+        {"a counter on held identities moves past them", {5, 6, 8}, 5, 7, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MacroLibrary library;
+        for (size_t i = 0; i < c.held.size(); ++i) {
+            library.PlaceItem(L0(static_cast<int>(i)),
+                              MacroItem(u"held " + FromUtf8(std::to_string(i)), c.held[i]));
+        }
+        library.nextIdentity = c.counter;
+        const MacroLocation at = library.CreateMacro(0, 0, 0, u"new");
+        ASSERT_FALSE(at.IsNone());
+        EXPECT_EQ(library.ItemAt(at)->macro->MacroKeyIndex, c.given);
+        EXPECT_EQ(library.nextIdentity, c.after);
+    }
+}
+
 TEST(MacroLibraryCreate, ABadLevelOrParentCreatesNothing) {
     struct Case {
         int level, index0, index1;

@@ -1,8 +1,11 @@
 #include "storage/CStdioFileEx.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -254,20 +257,41 @@ TEST(CStdioFileExWriteTest, WrittenLinesReadBack) {
     EXPECT_EQ(ReadAllLines(file), expected);
 }
 
-TEST(CStdioFileExWriteTest, TemporaryFileSitsBesideTheTarget) {
-    EXPECT_EQ(CStdioFileEx::TemporaryPathFor("/data/config/config.ini"),
-              stdfs::path("/data/config/config.ini.tmp"));
+// The names in a folder, sorted.
+std::vector<std::string> Names(const stdfs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+stdfs::perms Permissions(const stdfs::path& path) {
+    return stdfs::status(path).permissions() & stdfs::perms::mask;
+}
+
+TEST(CStdioFileExSafeSaveTest, EachSaveTakesAFreshTemporaryFileBesideTheTarget) {
+    TempDir dir;
+    const stdfs::path target = dir.path() / "config.ini";
+    CStdioFileEx first;
+    CStdioFileEx second;
+    ASSERT_TRUE(first.OpenPath(target, CStdioFileEx::Mode::Write));
+    ASSERT_TRUE(second.OpenPath(target, CStdioFileEx::Mode::Write));
+    EXPECT_EQ(first.temporaryPath().parent_path(), dir.path());
+    EXPECT_EQ(first.temporaryPath().filename().string().rfind("config.ini.tmp.", 0), 0u);
+    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
 }
 
 TEST(CStdioFileExSafeSaveTest, TargetIsReplacedOnlyAtClose) {
     TempDir dir;
     const stdfs::path target = dir.path() / "config.ini";
-    const stdfs::path temporary = CStdioFileEx::TemporaryPathFor(target);
     const std::string old = Utf16File(u"[Setting]\nold=1\n");
     WriteBytes(target, old);
 
     CStdioFileEx file;
     ASSERT_TRUE(file.OpenPath(target, CStdioFileEx::Mode::Write));
+    const stdfs::path temporary = file.temporaryPath();
     ASSERT_TRUE(file.WriteString(u"[Setting]\nnew=2\n"));
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_TRUE(stdfs::exists(temporary));
@@ -279,7 +303,7 @@ TEST(CStdioFileExSafeSaveTest, TargetIsReplacedOnlyAtClose) {
 
     ASSERT_TRUE(file.Close());
     EXPECT_EQ(ReadBytes(target), Utf16File(u"[Setting]\nnew=2\n"));
-    EXPECT_FALSE(stdfs::exists(temporary));
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"config.ini"});
     EXPECT_FALSE(file.IsOpen());
 }
 
@@ -298,90 +322,198 @@ TEST(CStdioFileExSafeSaveTest, WriterDestroyedWithoutCloseLeavesTheTarget) {
         ASSERT_TRUE(created.WriteString(u"[Setting]\n"));
     }
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_FALSE(stdfs::exists(fresh));
-    std::vector<stdfs::path> left;
-    for (const auto& entry : stdfs::directory_iterator(dir.path())) {
-        left.push_back(entry.path().filename());
-    }
-    EXPECT_EQ(left, std::vector<stdfs::path>{"config.ini"});
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"config.ini"});
 }
 
-TEST(CStdioFileExSafeSaveTest, StaleTemporaryFileDoesNotBlockTheNextSave) {
+TEST(CStdioFileExSafeSaveTest, OverlappingSavesEachCommitAWholeFile) {
+    // Two saves of the same file at once, closed in both orders: the file always holds all of
+    // the one that committed last, never a mix and never nothing.
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
+        TempDir dir;
+        const stdfs::path target = dir.path() / "default0.psf";
+        WriteBytes(target, Utf16File(u"old\n"));
+        const std::u16string one = u"one\n" + LongText(3 * kChunkBytes) + u"\n";
+        const std::u16string two = u"two\n";
+        CStdioFileEx first;
+        CStdioFileEx second;
+        ASSERT_TRUE(first.OpenPath(target, CStdioFileEx::Mode::Write));
+        ASSERT_TRUE(second.OpenPath(target, CStdioFileEx::Mode::Write));
+        ASSERT_TRUE(first.WriteString(one));
+        ASSERT_TRUE(second.WriteString(two));
+        CStdioFileEx& early = firstClosesFirst ? first : second;
+        CStdioFileEx& late = firstClosesFirst ? second : first;
+        ASSERT_TRUE(early.Close());
+        ASSERT_TRUE(late.Close());
+        EXPECT_EQ(ReadBytes(target), Utf16File(firstClosesFirst ? two : one));
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"default0.psf"});
+    }
+}
+
+TEST(CStdioFileExSafeSaveTest, PlantedLinksAtTemporaryNamesAreNeverFollowed) {
+    // Someone who may write the folder plants links where a naive save would put its temporary
+    // file; the file they point to must stay as it is.
     TempDir dir;
+    const stdfs::path victim = dir.path() / "victim";
+    WriteBytes(victim, "precious");
     const stdfs::path target = dir.path() / "config.ini";
-    const stdfs::path temporary = CStdioFileEx::TemporaryPathFor(target);
     WriteBytes(target, Utf16File(u"old\n"));
-    WriteBytes(temporary, "half a file from a process that was killed");
+    stdfs::create_symlink(victim, dir.path() / "config.ini.tmp");
+    stdfs::create_symlink(victim, dir.path() / "config.ini~");
     CStdioFileEx file;
     ASSERT_TRUE(file.OpenPath(target, CStdioFileEx::Mode::Write));
     ASSERT_TRUE(file.WriteString(u"new\n"));
     ASSERT_TRUE(file.Close());
+    EXPECT_EQ(ReadBytes(victim), "precious");
     EXPECT_EQ(ReadBytes(target), Utf16File(u"new\n"));
-    EXPECT_FALSE(stdfs::exists(temporary));
+    EXPECT_TRUE(stdfs::is_symlink(dir.path() / "config.ini.tmp"));
+}
+
+TEST(CStdioFileExSafeSaveTest, SaveThroughALinkReplacesWhatItPointsToAndKeepsPermissions) {
+    TempDir dir;
+    stdfs::create_directory(dir.path() / "elsewhere");
+    const stdfs::path real = dir.path() / "elsewhere" / "mine.psf";
+    WriteBytes(real, Utf16File(u"old\n"));
+    stdfs::permissions(
+        real, stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+    stdfs::create_directory(dir.path() / "config");
+    const stdfs::path link = dir.path() / "config" / "default0.psf";
+    stdfs::create_symlink("../elsewhere/mine.psf", link);
+
+    CStdioFileEx file;
+    ASSERT_TRUE(file.OpenPath(link, CStdioFileEx::Mode::Write));
+    ASSERT_TRUE(file.WriteString(u"new\n"));
+    ASSERT_TRUE(file.Close());
+    EXPECT_TRUE(stdfs::is_symlink(link));
+    EXPECT_EQ(stdfs::read_symlink(link), stdfs::path("../elsewhere/mine.psf"));
+    EXPECT_EQ(ReadBytes(real), Utf16File(u"new\n"));
+    EXPECT_EQ(Permissions(real),
+              stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+    EXPECT_EQ(Names(dir.path() / "elsewhere"), std::vector<std::string>{"mine.psf"});
+
+    // A file the program creates is the user's alone.
+    const stdfs::path fresh = dir.path() / "config" / "default1.psf";
+    ASSERT_TRUE(file.OpenPath(fresh, CStdioFileEx::Mode::Write));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Permissions(fresh), stdfs::perms::owner_read | stdfs::perms::owner_write);
 }
 
 TEST(CStdioFileExSafeSaveTest, TemporaryFileThatCannotBeCreatedFailsTheOpen) {
-    struct Case {
-        const char* what;
-        stdfs::path target;     // relative to the test folder
-        stdfs::path blockedBy;  // a folder made beforehand that is in the way, or empty
-    };
-    const Case cases[] = {
-        {"the target's folder does not exist", "missing/config/config.ini", ""},
-        {"a folder sits where the temporary file goes", "config.ini", "config.ini.tmp"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        if (!c.blockedBy.empty()) {
-            stdfs::create_directory(dir.path() / c.blockedBy);
-        }
+    TempDir dir;
+    const stdfs::path target = dir.path() / "missing" / "config" / "config.ini";
+    CStdioFileEx file;
+    EXPECT_FALSE(file.OpenPath(target, CStdioFileEx::Mode::Write));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.WriteString(u"[Setting]\n"));
+    EXPECT_EQ(file.reason(), "cannot be written: No such file or directory");
+    EXPECT_FALSE(stdfs::exists(dir.path() / "missing"));
+}
+
+TEST(CStdioFileExSafeSaveTest, OnlyARegularFileIsEverReplaced) {
+    // A folder, a FIFO or a device where the file should go (directly or through a link) is
+    // left as it is and the save fails with the reason.
+    TempDir dir;
+    stdfs::create_directory(dir.path() / "folder");
+    WriteBytes(dir.path() / "folder" / "inside", "kept");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    stdfs::create_symlink("/dev/null", dir.path() / "null");
+    const std::pair<const char*, const char*> cases[] = {{"folder", "is a directory"},
+                                                         {"fifo", "is not a regular file"},
+                                                         {"null", "is not a regular file"}};
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
         CStdioFileEx file;
-        EXPECT_FALSE(file.OpenPath(dir.path() / c.target, CStdioFileEx::Mode::Write));
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_FALSE(file.WriteString(u"[Setting]\n"));
-        EXPECT_FALSE(stdfs::exists(dir.path() / c.target));
-        EXPECT_FALSE(stdfs::exists(dir.path() / "missing"));
-        if (!c.blockedBy.empty()) {
-            EXPECT_TRUE(stdfs::is_directory(dir.path() / c.blockedBy));
-            EXPECT_TRUE(stdfs::is_empty(dir.path() / c.blockedBy));
-        }
+        EXPECT_FALSE(file.OpenPath(dir.path() / name, CStdioFileEx::Mode::Write));
+        EXPECT_EQ(file.reason(), reason);
     }
+    EXPECT_EQ(ReadBytes(dir.path() / "folder" / "inside"), "kept");
+    EXPECT_TRUE(stdfs::is_fifo(dir.path() / "fifo"));
+    EXPECT_TRUE(stdfs::is_character_file("/dev/null"));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"fifo", "folder", "null"}));
 }
 
 TEST(CStdioFileExSafeSaveTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
-    // A folder where the file should go cannot be replaced by the rename.
+    // The target becomes a folder while the save is under way; the rename cannot replace it.
     TempDir dir;
     const stdfs::path target = dir.path() / "config.ini";
-    stdfs::create_directory(target);
-    WriteBytes(target / "inside", "kept");
     CStdioFileEx file;
     ASSERT_TRUE(file.OpenPath(target, CStdioFileEx::Mode::Write));
+    stdfs::create_directory(target);
+    WriteBytes(target / "inside", "kept");
     ASSERT_TRUE(file.WriteString(u"[Setting]\n"));
     EXPECT_FALSE(file.Close());
     EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.reason().rfind("cannot be replaced: ", 0), 0u) << file.reason();
     EXPECT_EQ(ReadBytes(target / "inside"), "kept");
-    EXPECT_FALSE(stdfs::exists(CStdioFileEx::TemporaryPathFor(target)));
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"config.ini"});
 }
 
 TEST(CStdioFileExSafeSaveTest, FullDiskKeepsTheTargetAndReportsFailure) {
-    // The temporary file is made a link to /dev/full, a device where every write fails with
-    // "no space left", so the save runs into a full disk for real.
-    if (!stdfs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
+    // A file size limit makes every write past 4 KiB fail as a full disk would.
     TempDir dir;
     const stdfs::path target = dir.path() / "default0.psf";
     const std::string old = Utf16File(u"[Setting]\nold=1\n");
     WriteBytes(target, old);
-    stdfs::create_symlink("/dev/full", CStdioFileEx::TemporaryPathFor(target));
 
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     CStdioFileEx file;
-    ASSERT_TRUE(file.OpenPath(target, CStdioFileEx::Mode::Write));
-    file.WriteString(u"[Setting]\n" + LongText(2 * kChunkBytes) + u"\n");
-    EXPECT_FALSE(file.Close());
+    const bool opened = file.OpenPath(target, CStdioFileEx::Mode::Write);
+    if (opened) {
+        file.WriteString(u"[Setting]\n" + LongText(2 * kChunkBytes) + u"\n");
+    }
+    const bool closed = opened && file.Close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(file.reason(), "cannot be written: File too large");
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(CStdioFileEx::TemporaryPathFor(target))));
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"default0.psf"});
+}
+
+TEST(CStdioFileExReadTest, OnlyRegularFilesWithinTheirLimitAreRead) {
+    // Opening any of these must return at once with its reason: a FIFO must not block, a
+    // device must not feed endless bytes.
+    TempDir dir;
+    const stdfs::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    stdfs::create_directory(dir.path() / "folder");
+    const stdfs::path large = dir.path() / "large";
+    WriteBytes(large, "");
+    stdfs::resize_file(large, CStdioFileEx::kProfileFileLimit + 1);  // sparse: costs nothing
+    const stdfs::path fits = dir.path() / "fits";
+    WriteBytes(fits, Utf16File(u"a\n"));
+    stdfs::resize_file(fits, CStdioFileEx::kProfileFileLimit);
+    stdfs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
+
+    struct Case {
+        stdfs::path path;
+        fs::OpenProblem problem;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, fs::OpenProblem::NotRegular, "is not a regular file"},
+        {"/dev/zero", fs::OpenProblem::NotRegular, "is not a regular file"},
+        {dir.path() / "folder", fs::OpenProblem::Directory, "is a directory"},
+        {large, fs::OpenProblem::TooLarge, "is larger than 4 MiB"},
+        {dir.path() / "absent", fs::OpenProblem::Missing, "does not exist"},
+        {dir.path() / "dangling", fs::OpenProblem::Missing, "does not exist"},
+        {fits, fs::OpenProblem::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        CStdioFileEx file;
+        EXPECT_EQ(file.OpenPath(c.path, CStdioFileEx::Mode::Read, CStdioFileEx::kProfileFileLimit),
+                  c.problem == fs::OpenProblem::None);
+        EXPECT_EQ(file.problem(), c.problem);
+        EXPECT_EQ(file.reason(), c.reason);
+    }
 }
 
 // The killed-writer test runs in the "threadsafe" death test style, where the child process
@@ -422,8 +554,12 @@ TEST(CStdioFileExDeathTest, ProcessKilledBeforeCloseLeavesTheOldTarget) {
         testing::ExitedWithCode(kKilled), "");
     ::unsetenv(kSharedFolderVariable);
 
+    // The old file is whole; the killed save's bytes lie in a temporary file beside it.
     EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(ReadBytes(CStdioFileEx::TemporaryPathFor(target)), Utf16File(replacement));
+    const std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].rfind("config.ini.tmp.", 0), 0u);
+    EXPECT_EQ(ReadBytes(folder / names[1]), Utf16File(replacement));
 }
 
 }  // namespace

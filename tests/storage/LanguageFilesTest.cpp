@@ -52,6 +52,10 @@ const std::vector<int> kTextsTheProgramShows = {
     291, 292, 293, 295, 296, 297, 298, 299, 300,        // firmware statuses
     301, 302, 303, 304, 305, 306, 307, 308,             //
     310, 311,                                           // technical support caption and text
+    312,                                                // a write the mouse did not wholly take
+    313,                                                // the mouse went away during an update
+    317,                                                // files the start-up could not read
+    318,                                                // files a save could not write
 };
 // clang-format on
 

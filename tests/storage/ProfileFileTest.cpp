@@ -35,7 +35,8 @@ ProfileImage DefaultImage() {
 }
 
 // A profile with every field away from its default: texts with "=" and CJK characters, values
-// with hexadecimal letters in both digits, macro actions in all 250 slots.
+// with hexadecimal letters in both digits where their range allows them, macro actions in all
+// 250 slots.
 ProfileImage RichImage() {
     ProfileImage p = DefaultImage();
     p.pairs[0].value = u"My=Profile=一号";
@@ -58,17 +59,16 @@ ProfileImage RichImage() {
         key.macro.MacroCommandActionNum = CountCommandActions(key.macro);  // what a read counts
     }
     p.PollingRateName = u"8000HZ";
-    p.PollingRateValue = {6, 0xA0, 0xFF};
+    p.PollingRateValue = {6, 0, 0};
     p.Lighting1OffOn = 0;
     p.Lighting1Name = u"呼吸=Breathing";
-    p.Lighting1ModeValue = {9, 0x1B, 0x2C};
+    p.Lighting1ModeValue = {9, 0, 0};
     for (size_t j = 0; j < 10; ++j) {
-        const auto n = static_cast<std::uint8_t>(j);
-        p.Lighting1Speed[j] = static_cast<std::uint8_t>(0x10 + n);
-        p.Lighting1Brightness[j] = static_cast<std::uint8_t>(0xF0 + n);
-        p.Lighting1Direction[j] = static_cast<std::uint8_t>(0xA0 + n);
+        p.Lighting1Speed[j] = static_cast<std::uint8_t>((j + 2) % 3);
+        p.Lighting1Brightness[j] = static_cast<std::uint8_t>(3 - j % 4);
+        p.Lighting1Direction[j] = static_cast<std::uint8_t>(j % 2 == 0 ? 1 : 0);
         for (size_t c = 0; c < 10; ++c) {
-            p.Lighting1ColorSelected[j][c] = static_cast<std::uint8_t>((j * 10 + c) % 3);
+            p.Lighting1ColorSelected[j][c] = static_cast<std::uint8_t>((j * 10 + c) % 3 == 1);
             p.Lighting1FixedColor[j][c] =
                 MakeColour(static_cast<std::uint8_t>(j * 25), static_cast<std::uint8_t>(c * 25),
                            static_cast<std::uint8_t>(0xFF - j * 10 - c));
@@ -81,8 +81,8 @@ ProfileImage RichImage() {
     p.Lighting2Brightness = 0xBC;
     p.Lighting2FixedColor = MakeColour(0xDE, 0xAD, 0xBF);
     p.DPIOffOnFlagValue = 0xA5;
-    p.XYSettingValueX = {0, 1, 0xABCD, 0xFFFF, 0x0100, 0x1000, 0x00FF, 599};
-    p.XYSettingValueY = {9, 8, 0xDCBA, 0xFFFE, 0x0200, 0x2000, 0x0EEE, 519};
+    p.XYSettingValueX = {0, 1, 0x1AB, 0x0FE, 0x0100, 0x0BC, 0x00FF, 599};
+    p.XYSettingValueY = {9, 8, 0x1BA, 0x0EF, 0x0200, 0x0CB, 0x0DE, 519};
     p.CurrentDPILevelValue = 7;
     for (size_t k = 0; k < 8; ++k) {
         p.DPILevelIndication[k] = MakeColour(static_cast<std::uint8_t>(0x1A + k), 0xB2, 0xC3);
@@ -309,6 +309,7 @@ TEST(ProfileFileReadTest, HexadecimalGroupsReadLikeStrtolOnTheirOwnCharacters) {
         return p.DPILevelIndication[0];
     };
     const Field polling = [](const ProfileImage& p) { return Pack3(p.PollingRateValue); };
+    const Field lighting2 = [](const ProfileImage& p) { return Pack3(p.Lighting2ModeValue); };
     const Field key0 = [](const ProfileImage& p) { return Pack3(p.keys[0].value.bytes); };
     const Field speeds0to3 = [](const ProfileImage& p) -> std::uint32_t {
         const auto& s = p.Lighting1Speed;
@@ -348,9 +349,8 @@ TEST(ProfileFileReadTest, HexadecimalGroupsReadLikeStrtolOnTheirOwnCharacters) {
         {25, u"DPIOffOnFlagValue=-1", dpiFlags, 0xFF},       // truncated to the byte
         {25, u"DPIOffOnFlagValue= F", dpiFlags, 0x0F},       // leading space skipped
         {25, u"DPIOffOnFlagValue=+F", dpiFlags, 0x0F},       // sign
-        {26, u"\tXYSetting1ValueX=12345", level1X, 0x1234},  // four characters
-        {26, u"\tXYSetting1ValueX=-1", level1X, 0xFFFF},
-        {26, u"\tXYSetting1ValueX=0x1F", level1X, 0x1F},  // prefix inside the group
+        {26, u"\tXYSetting1ValueX=01234", level1X, 0x0123},  // four characters
+        {26, u"\tXYSetting1ValueX=0x1F", level1X, 0x1F},     // prefix inside the group
         {26, u"\tXYSetting1ValueX=0x", level1X, 0x00},
         {26, u"\tXYSetting1ValueX=0=1F", level1X, 0x00},  // only the first "=" counts
         {43, u"\tDPILevelIndication0Valuer=123456", colour0, 0x563412},
@@ -359,9 +359,9 @@ TEST(ProfileFileReadTest, HexadecimalGroupsReadLikeStrtolOnTheirOwnCharacters) {
         {43, u"\tDPILevelIndication0Valuer=1", colour0, 0x000001},
         {43, u"\tDPILevelIndication0Valuer=-1-1-1", colour0, 0xFFFFFF},
         {54, u"\tPollingRateValue=06", polling, 0x000006},
-        {54, u"\tPollingRateValue=0102x3", polling, 0x000201},
+        {64, u"\tLighting2ModeValue=0102x3", lighting2, 0x000201},
         {71, u"\tKey0Value=1", key0, 0x000001},
-        {58, u"\tLighting1Speed=02,0A;0B", speeds0to3, 0x000B0A02},  // separators unchecked
+        {58, u"\tLighting1Speed=02,01;1", speeds0to3, 0x00010102},  // separators unchecked
         {60, u"\tLighting1ColorSelected=01|01", selected01, 1},
         {60, u"\tLighting1ColorSelected=01|01", selected99, 0},
         {61, u"\tLighting1FixedColor=FF0000|00FF", fixed00, 0x0000FF},
@@ -631,6 +631,227 @@ TEST(ProfileFileReadTest, CommandActionCountIsCountedFromTheActions) {
         ASSERT_TRUE(ParseText(FormatProfileText(written), image).ok);
         EXPECT_EQ(image.keys[6].macro.MacroCommandActionNum, c.expected);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading: values out of range
+
+// Parses the default profile's file with the given lines replaced.
+struct LineEdit {
+    int line;
+    std::u16string text;
+};
+
+std::u16string WithLines(const ProfileImage& image, const std::vector<LineEdit>& edits) {
+    Lines lines = SplitLines(FormatProfileText(image));
+    for (const LineEdit& edit : edits) {
+        lines.at(static_cast<size_t>(edit.line - 1)) = edit.text;
+    }
+    return JoinLines(lines);
+}
+
+TEST(ProfileFileRangeTest, ValuesOutsideTheirRangeAreRepairedAndReported) {
+    using Field = std::string (*)(const ProfileImage&);
+    const Field level = [](const ProfileImage& p) {
+        return std::to_string(p.CurrentDPILevelValue);
+    };
+    const Field x1 = [](const ProfileImage& p) { return std::to_string(p.XYSettingValueX[0]); };
+    const Field y8 = [](const ProfileImage& p) { return std::to_string(p.XYSettingValueY[7]); };
+    const Field rate = [](const ProfileImage& p) {
+        const auto& b = p.PollingRateValue;
+        return std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);
+    };
+    const Field effect = [](const ProfileImage& p) {
+        const auto& b = p.Lighting1ModeValue;
+        return std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);
+    };
+    const Field onOff = [](const ProfileImage& p) { return std::to_string(p.Lighting1OffOn); };
+    const Field speed1 = [](const ProfileImage& p) { return std::to_string(p.Lighting1Speed[1]); };
+    const Field brightness9 = [](const ProfileImage& p) {
+        return std::to_string(p.Lighting1Brightness[9]);
+    };
+    const Field selected01 = [](const ProfileImage& p) {
+        return std::to_string(p.Lighting1ColorSelected[0][1]);
+    };
+    const Field direction1 = [](const ProfileImage& p) {
+        return std::to_string(p.Lighting1Direction[1]);
+    };
+    const Field sleep = [](const ProfileImage& p) { return ToUtf8(p.pairs[16].value); };
+    const Field lift = [](const ProfileImage& p) { return ToUtf8(p.pairs[17].value); };
+    const Field debounce = [](const ProfileImage& p) { return ToUtf8(p.pairs[18].value); };
+    const Field ripple = [](const ProfileImage& p) { return ToUtf8(p.pairs[22].value); };
+    const Field macro0 = [](const ProfileImage& p) {
+        return std::to_string(p.keys[0].MacroKeyIndex);
+    };
+    const Field macro9 = [](const ProfileImage& p) {
+        return std::to_string(p.keys[9].MacroKeyIndex);
+    };
+    const Field actions9 = [](const ProfileImage& p) {
+        return std::to_string(p.keys[9].macro.MacroActionNum);
+    };
+
+    const struct {
+        std::vector<LineEdit> edits;
+        Field field;
+        std::string kept;
+        std::string issue;  // the one repair reported; empty for none
+        std::uint16_t sensor = kAnySensor;
+    } cases[] = {
+        {{{42, u"\tCurrentDPILevelValue=07"}}, level, "7", ""},
+        {{{42, u"\tCurrentDPILevelValue=24"}},
+         level,
+         "2",
+         "line 42: CurrentDPILevelValue is 24 (allowed 00 to 07); read as 02"},
+        // Level 2 is not enabled (levels 3 to 6 are): the lowest enabled level.
+        {{{25, u"DPIOffOnFlagValue=78"}, {42, u"\tCurrentDPILevelValue=FF"}},
+         level,
+         "3",
+         "line 42: CurrentDPILevelValue is FF (allowed 00 to 07); read as 03"},
+        // Without a known sensor an index is held below the largest table, 600 entries.
+        {{{26, u"\tXYSetting1ValueX=0257"}}, x1, "599", ""},
+        {{{26, u"\tXYSetting1ValueX=FFFF"}},
+         x1,
+         "599",
+         "line 26: XYSetting1ValueX is FFFF (allowed 0000 to 0257); read as 0257"},
+        {{{41, u"\tXYSetting8ValueY=004F"}}, y8, "79", "", 0x3220},
+        {{{41, u"\tXYSetting8ValueY=0050"}},
+         y8,
+         "79",
+         "line 41: XYSetting8ValueY is 0050 (allowed 0000 to 004F); read as 004F",
+         0x3220},
+        {{{54, u"\tPollingRateValue=060000"}}, rate, "6 0 0", ""},
+        {{{54, u"\tPollingRateValue=070000"}},
+         rate,
+         "6 0 0",
+         "line 54: PollingRateValue[0] is 07 (allowed 00 to 06); read as 06"},
+        {{{54, u"\tPollingRateValue=031B00"}},
+         rate,
+         "3 0 0",
+         "line 54: PollingRateValue[1] is 1B (allowed 00); read as 00"},
+        {{{56, u"\tLighting1ModeValue=090000"}}, effect, "9 0 0", ""},
+        {{{56, u"\tLighting1ModeValue=E80000"}},
+         effect,
+         "1 0 0",
+         "line 56: Lighting1ModeValue[0] is E8 (allowed 00 to 09); read as 01"},
+        {{{56, u"\tLighting1ModeValue=0400FF"}},
+         effect,
+         "4 0 0",
+         "line 56: Lighting1ModeValue[2] is FF (allowed 00); read as 00"},
+        {{{57, u"\tLighting1OffOn=02"}},
+         onOff,
+         "1",
+         "line 57: Lighting1OffOn is 02 (allowed 00 to 01); read as 01"},
+        {{{58, u"\tLighting1Speed=01|03|01|01|01|01|01|01|01|01"}},
+         speed1,
+         "2",
+         "line 58: Lighting1Speed[1] is 03 (allowed 00 to 02); read as 02"},
+        {{{59, u"\tLighting1Brightness=03|03|03|03|03|03|03|03|03|FF"}},
+         brightness9,
+         "3",
+         "line 59: Lighting1Brightness[9] is FF (allowed 00 to 03); read as 03"},
+        {{{60, u"\tLighting1ColorSelected=00|05"}},
+         selected01,
+         "1",
+         "line 60: Lighting1ColorSelected[0][1] is 05 (allowed 00 to 01); read as 01"},
+        {{{62, u"\tLighting1Direction=00|80|00|00|00|00|00|00|00|00"}},
+         direction1,
+         "1",
+         "line 62: Lighting1Direction[1] is 80 (allowed 00 to 01); read as 01"},
+        {{{18, u"PowerDownTime=8"}}, sleep, "8", ""},
+        {{{18, u"PowerDownTime=0"}},
+         sleep,
+         "1",
+         "line 18: PowerDownTime is 0 (allowed 1 to 8); read as 1"},
+        {{{18, u"PowerDownTime=300"}},
+         sleep,
+         "8",
+         "line 18: PowerDownTime is 300 (allowed 1 to 8); read as 8"},
+        {{{18, u"PowerDownTime="}},
+         sleep,
+         "1",
+         "line 18: PowerDownTime is \"\" (allowed 1 to 8); read as 1"},
+        // The page and the mouse take anything but 1 as the second height.
+        {{{19, u"LiftDetectionHeight=0"}},
+         lift,
+         "2",
+         "line 19: LiftDetectionHeight is 0 (allowed 1 to 2); read as 2"},
+        {{{20, u"KeyDebounce=-3"}},
+         debounce,
+         "0",
+         "line 20: KeyDebounce is -3 (allowed 0 to 30); read as 0"},
+        {{{24, u"Ripple=2"}}, ripple, "1", "line 24: Ripple is 2 (allowed 0 to 1); read as 1"},
+        {{{72, u"\tMacroKeyIndex=4294967295"}}, macro0, "4294967295", ""},
+        // Cut to 32 bits this would be macro 1, and macro 1 would go to the mouse.
+        {{{72, u"\tMacroKeyIndex=4294967297"}},
+         macro0,
+         "0",
+         "line 72: MacroKeyIndex of key 0 is 4294967297 (allowed 0 to 4294967295); read as 0 "
+         "(no macro)"},
+        {{{135, u"\tMacroKeyIndex=-1"}},
+         macro9,
+         "0",
+         "line 135: MacroKeyIndex of key 9 is -1 (allowed 0 to 4294967295); read as 0 (no "
+         "macro)"},
+        {{{137, u"\t\tMacroActionNum=251"}},
+         actions9,
+         "250",
+         "line 137: MacroActionNum of key 9 is 251 (allowed 0 to 250); read as 250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "line " << c.edits.back().line << ": " << ToUtf8(c.edits.back().text));
+        ProfileImage image;
+        std::vector<ProfileRangeIssue> issues;
+        CStdioFileEx file;
+        file.OpenBytes(Utf16File(WithLines(DefaultImage(), c.edits)));
+        const ProfileParseResult result = ParseProfile(file, image, &issues, c.sensor);
+        ASSERT_TRUE(result.ok) << result.Message();
+        EXPECT_EQ(c.field(image), c.kept);
+        std::vector<std::string> messages;
+        for (const ProfileRangeIssue& issue : issues) {
+            messages.push_back(issue.Message());
+        }
+        EXPECT_EQ(messages,
+                  c.issue.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.issue});
+    }
+}
+
+TEST(ProfileFileRangeTest, RepairsKeepEveryOtherSettingAndReadBackClean) {
+    const ProfileImage rich = RichImage();
+    ProfileImage image;
+    std::vector<ProfileRangeIssue> issues;
+    CStdioFileEx damaged;
+    damaged.OpenBytes(Utf16File(WithLines(rich, {{18, u"PowerDownTime=12"},
+                                                 {42, u"\tCurrentDPILevelValue=24"},
+                                                 {56, u"\tLighting1ModeValue=E81B00"},
+                                                 {72, u"\tMacroKeyIndex=4294967298"}})));
+    const ProfileParseResult result = ParseProfile(damaged, image, &issues);
+    ASSERT_TRUE(result.ok) << result.Message();
+    std::vector<std::pair<int, std::string>> noted;
+    for (const ProfileRangeIssue& issue : issues) {
+        noted.emplace_back(issue.line, issue.field);
+    }
+    EXPECT_EQ(noted, (std::vector<std::pair<int, std::string>>{{18, "PowerDownTime"},
+                                                               {42, "CurrentDPILevelValue"},
+                                                               {56, "Lighting1ModeValue[0]"},
+                                                               {56, "Lighting1ModeValue[1]"},
+                                                               {72, "MacroKeyIndex of key 0"}}));
+    issues.clear();
+
+    ProfileImage expected = rich;
+    expected.pairs[16].value = u"8";
+    expected.CurrentDPILevelValue = 2;  // rich enables levels 0, 2, 5 and 7
+    expected.Lighting1ModeValue = {1, 0, 0};
+    expected.keys[0].MacroKeyIndex = 0;
+    ExpectSameImage(image, expected);
+
+    // Written back, the repaired profile is an ordinary one.
+    CStdioFileEx file;
+    file.OpenBytes(Utf16File(FormatProfileText(image)));
+    ProfileImage again;
+    ASSERT_TRUE(ParseProfile(file, again, &issues).ok);
+    EXPECT_TRUE(issues.empty());
+    ExpectSameImage(again, expected);
 }
 
 TEST(ProfileFileReadTest, FailedReadKeepsTheValuesReadBeforeTheFailingLine) {

@@ -14,6 +14,7 @@
 #include "storage/LanguageTable.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProfileStore.h"
+#include "storage/StartupFolder.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
@@ -21,101 +22,18 @@
 namespace tarvex {
 namespace {
 
+using test::DefaultProfile;
+using test::FirstStart;
+using test::kDefaultSensor;
+using test::kOtherSensor;
 using test::ReadBytes;
+using test::ReadProfile;
+using test::SomeTexts;
+using test::StartupFolder;
 using test::TempDir;
 using test::Utf16File;
 using test::WriteBytes;
 namespace stdfs = std::filesystem;
-
-constexpr std::uint16_t kDefaultSensor = 0x3220;
-constexpr std::uint16_t kOtherSensor = 0x3335;  // its complement is 0xCCCA
-
-LanguageTable SomeTexts() {
-    LanguageTable table;
-    for (int slot = 0; slot < kProfileCount; ++slot) {
-        table.SetText(85 + slot, u"配置 " + std::u16string(1, static_cast<char16_t>(u'1' + slot)));
-    }
-    table.SetText(20, u"Left");
-    table.SetText(21, u"Right");
-    table.SetText(100, u"Wave");
-    return table;
-}
-
-// A data folder with its config folder, and the paths of the files the start-up touches.
-class StartupFolder {
-  public:
-    StartupFolder() { CreateDataFolders(dir_.DataFolder()); }
-
-    std::u16string DataFolder() const { return dir_.DataFolder(); }
-    stdfs::path Config(const std::string& name) const { return dir_.path() / "config" / name; }
-    stdfs::path SettingsFile() const { return Config("config.ini"); }
-    stdfs::path ProfileFile(int slot) const {
-        return Config("default" + std::to_string(slot) + ".psf");
-    }
-
-    // The names in the config folder, sorted.
-    std::vector<std::string> ConfigNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : stdfs::directory_iterator(dir_.path() / "config")) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // The settings file text: the defaults with some values changed.
-    std::u16string SettingsText(const std::vector<std::pair<int, std::u16string>>& changes) const {
-        std::array<std::pair<std::u16string, std::u16string>, AppSettings::kCount> pairs = {{
-            {u"Sensor", u"0x3220"},
-            {u"PreST", u"0xCDDF"},
-            {u"Mac_ID", u"0xFFFFFFFF"},
-            {u"DataChange", u"0x1234"},
-            {u"CurrentProfile", u"0"},
-            {u"ProfileShowCount", u"3"},
-            {u"ProfileShowList0", u"0"},
-            {u"ProfileShowList1", u"1"},
-            {u"ProfileShowList2", u"2"},
-            {u"ProfileShowList3", u"3"},
-            {u"ProfileShowList4", u"4"},
-        }};
-        for (int slot = 0; slot < kProfileCount; ++slot) {
-            const std::u16string digit(1, static_cast<char16_t>(u'0' + slot));
-            pairs[static_cast<size_t>(11 + slot)] = {
-                u"ProfileSlot" + digit + u"URL",
-                DataFolder() + u"config/default" + digit + u".psf"};
-        }
-        for (const auto& [position, value] : changes) {
-            pairs[static_cast<size_t>(position)].second = value;
-        }
-        std::u16string text = u"[Setting]\n";
-        for (const auto& [name, value] : pairs) {
-            text += name + u"=" + value + u"\n";
-        }
-        return text;
-    }
-
-  private:
-    TempDir dir_;
-};
-
-ProfileImage DefaultProfile(int slot, const LanguageTable& language, std::uint16_t sensor) {
-    ProfileImage image;
-    ResetProfileToDefaults(image, slot, language, sensor);
-    return image;
-}
-
-ProfileImage ReadProfile(const stdfs::path& path) {
-    ProfileImage image;
-    const ProfileParseResult result = ParseProfileFile(FromPath(path), image);
-    EXPECT_TRUE(result) << result.Message();
-    return image;
-}
-
-// The folder after a first start without any settings file: defaults everywhere.
-void FirstStart(const StartupFolder& folder, const LanguageTable& language) {
-    ProfileStore store(folder.DataFolder(), language);
-    ASSERT_FALSE(store.ReadAppSettings());
-}
 
 TEST(StartupTest, MissingSettingsFileWritesDefaultsAndFiveProfiles) {
     StartupFolder folder;
@@ -219,7 +137,7 @@ TEST(StartupTest, ProfileThatCannotBeReadGetsTheSensorsDpiDefaults) {
     EXPECT_EQ(store.profile(4).XYSettingValueX[5], 159);
 }
 
-TEST(StartupTest, InvalidSettingsFileResetsEverythingAndKeepsCopies) {
+TEST(StartupTest, InvalidSettingsFileResetsOnlyTheSettings) {
     StartupFolder folder;
     const LanguageTable language = SomeTexts();
     FirstStart(folder, language);
@@ -228,10 +146,8 @@ TEST(StartupTest, InvalidSettingsFileResetsEverythingAndKeepsCopies) {
     renamed.SetPairValue(kPairProfileName, u"Mine");
     ASSERT_TRUE(WriteProfileFile(renamed, FromPath(folder.ProfileFile(0))));
     stdfs::remove(folder.ProfileFile(3));
-    std::array<std::string, kProfileCount> oldProfiles;
-    for (int slot = 0; slot < kProfileCount; ++slot) {
-        oldProfiles[static_cast<size_t>(slot)] = ReadBytes(folder.ProfileFile(slot));
-    }
+    WriteBytes(folder.ProfileFile(4), Utf16File(u"[Setting]\nbroken\n"));
+    const std::string oldSlot2 = ReadBytes(folder.ProfileFile(2));
     // An empty value makes the whole file invalid.
     const std::string invalid =
         Utf16File(folder.SettingsText({{AppSettings::kCurrentProfile, u""}}));
@@ -242,23 +158,27 @@ TEST(StartupTest, InvalidSettingsFileResetsEverythingAndKeepsCopies) {
 
     EXPECT_EQ(ReadBytes(folder.Config("config.ini.bad")), invalid);
     EXPECT_EQ(ReadBytes(folder.SettingsFile()), Utf16File(folder.SettingsText({})));
-    for (int slot = 0; slot < kProfileCount; ++slot) {
-        SCOPED_TRACE(slot);
+    // The profiles that parse are the user's and stay exactly as they were; the missing one and
+    // the damaged one get their defaults, the damaged one kept beside them.
+    EXPECT_TRUE(store.profile(0) == renamed);
+    EXPECT_EQ(store.profile(0).PairValue(kPairProfileName), u"Mine");
+    EXPECT_EQ(ReadBytes(folder.ProfileFile(2)), oldSlot2);
+    for (const int slot : {3, 4}) {
         const ProfileImage expected = DefaultProfile(slot, language, kDefaultSensor);
         EXPECT_TRUE(store.profile(slot) == expected);
         EXPECT_EQ(ReadBytes(folder.ProfileFile(slot)), Utf16File(FormatProfileText(expected)));
-        if (slot != 3) {
-            EXPECT_EQ(ReadBytes(folder.Config("default" + std::to_string(slot) + ".psf.bad")),
-                      oldProfiles[static_cast<size_t>(slot)]);
-        }
     }
-    EXPECT_EQ(store.profile(0).PairValue(kPairProfileName), u"配置 1");
-    // Slot 3 had no file, so there is no copy of it.
+    EXPECT_EQ(ReadBytes(folder.Config("default4.psf.bad")), Utf16File(u"[Setting]\nbroken\n"));
     EXPECT_EQ(folder.ConfigNames(),
               (std::vector<std::string>{"config.ini", "config.ini.bad", "default0.psf",
-                                        "default0.psf.bad", "default1.psf", "default1.psf.bad",
-                                        "default2.psf", "default2.psf.bad", "default3.psf",
+                                        "default1.psf", "default2.psf", "default3.psf",
                                         "default4.psf", "default4.psf.bad"}));
+    const std::vector<std::string> notices = store.TakeNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[0].find("config.ini is damaged; it was kept as "), std::string::npos)
+        << notices[0];
+    EXPECT_NE(notices[1].find("default4.psf: line 2: "), std::string::npos) << notices[1];
+    EXPECT_TRUE(store.TakeNotices().empty());
 }
 
 TEST(StartupTest, InvalidSettingsFilesOfEveryKindReset) {
@@ -289,26 +209,67 @@ TEST(StartupTest, InvalidSettingsFilesOfEveryKindReset) {
     }
 }
 
-TEST(StartupTest, SettingsFileWithOnlyTheSectionIsValid) {
-    StartupFolder folder;
-    const LanguageTable language;  // empty, as when no language file was found
-    WriteBytes(folder.SettingsFile(), Utf16File(u"[Setting]\n"));
+TEST(StartupTest, SettingsFileWithMissingOrOutOfRangePairsIsRepairedWithDefaults) {
+    // What reads must be complete: a valid file that lacks pairs, or holds a slot that does not
+    // exist, gets the defaults of just those pairs and is written back whole, so the next start
+    // reads it as it is.
+    StartupFolder probe;
+    const std::u16string full = probe.SettingsText({{AppSettings::kCurrentProfile, u"3"}});
+    const std::u16string firstFive = full.substr(0, full.find(u"ProfileShowCount"));
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int currentSlot;
+    };
+    const Case cases[] = {
+        {"only the section", u"[Setting]\n", 0},
+        {"the first five pairs", firstFive, 3},
+        {"a slot that does not exist", probe.SettingsText({{AppSettings::kCurrentProfile, u"7"}}),
+         0},
+        {"a list count of nine",
+         probe.SettingsText(
+             {{AppSettings::kProfileShowCount, u"9"}, {AppSettings::kCurrentProfile, u"3"}}),
+         3},
+    };
+    const LanguageTable language = SomeTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartupFolder folder;
+        std::u16string text = c.text;
+        // The sample paths belong to the probe's folder; this folder has its own.
+        for (size_t at = text.find(probe.DataFolder()); at != std::u16string::npos;
+             at = text.find(probe.DataFolder())) {
+            text.replace(at, probe.DataFolder().size(), folder.DataFolder());
+        }
+        WriteBytes(folder.SettingsFile(), Utf16File(text));
 
-    ProfileStore store(folder.DataFolder(), language);
-    EXPECT_TRUE(store.ReadAppSettings());
+        ProfileStore store(folder.DataFolder(), language);
+        EXPECT_TRUE(store.ReadAppSettings());
+        const std::u16string expected =
+            c.currentSlot == 0 ? folder.SettingsText({})
+                               : folder.SettingsText({{AppSettings::kCurrentProfile, u"3"}});
+        EXPECT_EQ(ReadBytes(folder.SettingsFile()), Utf16File(expected));
+        EXPECT_EQ(store.CurrentSlot(), c.currentSlot);
+        EXPECT_EQ(store.sensorId(), kDefaultSensor);
+        EXPECT_TRUE(store.profile(4) == DefaultProfile(4, language, kDefaultSensor));
+        EXPECT_EQ(folder.ConfigNames().size(), 6u);
 
-    for (int slot = 0; slot < kProfileCount; ++slot) {
-        SCOPED_TRACE(slot);
-        EXPECT_TRUE(store.settings().ProfileSlotPath(slot).empty());
-        // The read of an empty path fails and the slot falls back to its defaults; there is no
-        // file to write them to.
-        EXPECT_TRUE(store.profile(slot) == DefaultProfile(slot, language, 0));
+        ProfileStore again(folder.DataFolder(), language);
+        EXPECT_TRUE(again.ReadAppSettings());
+        EXPECT_EQ(ReadBytes(folder.SettingsFile()), Utf16File(expected));
     }
-    EXPECT_EQ(store.sensorId(), 0);
-    EXPECT_EQ(store.CurrentSlot(), 0);
-    // An empty sensor (0) and an empty check value (0) disagree, so the check value is renewed.
-    EXPECT_EQ(store.settings().Value(AppSettings::kPreST), u"0xFFFF");
-    EXPECT_EQ(folder.ConfigNames(), std::vector<std::string>{"config.ini"});
+}
+
+TEST(StartupTest, PairsSetEmptyAreWrittenAsTheirDefaults) {
+    StartupFolder folder;
+    const LanguageTable language = SomeTexts();
+    ProfileStore store(folder.DataFolder(), language);
+    store.ReadAppSettings();
+    store.settings().SetValue(AppSettings::kMacId, u"");
+    store.settings().SetPair(AppSettings::kDataChange, u"", u"0x1");
+    store.settings().SetValue(AppSettings::kProfileSlot0URL + 2, u"line\nbreak");
+    ASSERT_TRUE(store.WriteAppSettings());
+    EXPECT_EQ(ReadBytes(folder.SettingsFile()), Utf16File(folder.SettingsText({})));
 }
 
 }  // namespace

@@ -1,19 +1,196 @@
 #include "storage/FileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-namespace tarvex::fs {
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
 
-std::FILE* OpenForReading(const std::filesystem::path& path) {
-    return std::fopen(path.c_str(), "rb");
+namespace tarvex::fs {
+namespace {
+
+constexpr int kLinkHops = 40;  // as many as the system itself follows
+constexpr int kNameAttempts = 100;
+constexpr mode_t kNewFileMode = 0600;
+
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
 }
 
-std::FILE* OpenForWriting(const std::filesystem::path& path) {
-    return std::fopen(path.c_str(), "wb");
+std::string SizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kKiB = 1024;
+    constexpr std::uint64_t kMiB = 1024 * kKiB;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    if (bytes >= kKiB && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+// A name no other save of this or another process picks at the same time: the process, a
+// counter and the clock, in hexadecimal.
+std::string UniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const unsigned long long mix = (static_cast<unsigned long long>(now) * 0x9E3779B97F4A7C15ull) ^
+                                   (static_cast<unsigned long long>(::getpid()) << 20) ^
+                                   counter.fetch_add(1);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", mix);
+    return std::string(text + 8);  // eight hex digits are plenty with the retry
+}
+
+}  // namespace
+
+ReadOpening OpenForReading(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    ReadOpening result;
+    // Without blocking, so that opening a FIFO returns at once; the descriptor is checked before
+    // a single byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        result.problem =
+            error == ENOENT || error == ENOTDIR ? OpenProblem::Missing : OpenProblem::Unreadable;
+        result.reason = result.problem == OpenProblem::Missing
+                            ? "does not exist"
+                            : "cannot be read: " + SystemReason(error);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.problem = OpenProblem::Unreadable;
+        result.reason = "cannot be read: " + SystemReason(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        result.problem = OpenProblem::Directory;
+        result.reason = "is a directory";
+    } else if (!S_ISREG(info.st_mode)) {
+        result.problem = OpenProblem::NotRegular;
+        result.reason = "is not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        result.problem = OpenProblem::TooLarge;
+        result.reason = "is larger than " + SizeText(maxBytes);
+    }
+    if (result.problem != OpenProblem::None) {
+        ::close(fd);
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    result.file = ::fdopen(fd, "rb");
+    if (result.file == nullptr) {
+        result.problem = OpenProblem::Unreadable;
+        result.reason = "cannot be read: " + SystemReason(errno);
+        ::close(fd);
+    }
+    return result;
+}
+
+TemporaryFile CreateTemporaryBeside(const std::filesystem::path& target) {
+    TemporaryFile result;
+    mode_t mode = kNewFileMode;
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        // Only a regular file is ever replaced: a save never turns a folder, a FIFO or a device
+        // (a link to /dev/null, say) into a file of ours.
+        if (!S_ISREG(info.st_mode)) {
+            result.reason = S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file";
+            return result;
+        }
+        mode = info.st_mode & 07777;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::filesystem::path candidate = target;
+        candidate += ".tmp." + UniqueSuffix();
+        // Exclusive and without following links: a file or a link planted under the name makes
+        // this attempt fail instead of sending our bytes wherever it points.
+        const int fd =
+            ::open(candidate.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            result.reason = "cannot be written: " + SystemReason(errno);
+            return result;
+        }
+        // The process's umask may have taken bits away; the copy gets exactly the target's.
+        ::fchmod(fd, mode);
+        result.file = ::fdopen(fd, "wb");
+        if (result.file == nullptr) {
+            result.reason = "cannot be written: " + SystemReason(errno);
+            ::close(fd);
+            ::unlink(candidate.c_str());
+            return result;
+        }
+        result.path = std::move(candidate);
+        return result;
+    }
+    result.reason = "cannot be written: no free temporary name beside it";
+    return result;
 }
 
 bool SyncToDisk(std::FILE* file) {
     return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+}
+
+bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& reason) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        reason = "cannot be replaced: " + SystemReason(errno);
+        return false;
+    }
+    std::filesystem::path folder = to.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    // Some file systems refuse to sync a folder; the rename has happened all the same.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+#endif
+    // File systems without the no-replace rename: a hard link fails when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    return ::unlink(from.c_str()) == 0;
+}
+
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < kLinkHops; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            return current;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) {
+            return current;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return path;
 }
 
 }  // namespace tarvex::fs
