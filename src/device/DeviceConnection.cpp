@@ -24,11 +24,11 @@ HidHandle* DeviceConnection::CommandHandle() {
     return nullptr;
 }
 
-void DeviceConnection::SendCommand(Command command, std::uint8_t packetField,
+bool DeviceConnection::SendCommand(Command command, std::uint8_t packetField,
                                    std::span<const std::uint8_t> payload) {
     HidHandle* handle = CommandHandle();
     if (handle == nullptr) {
-        return;
+        return false;
     }
     const size_t length = command == Command::WriteLighting ? kLightingTransfer : kFrameLength;
     const Clock::Duration ackWait = command == Command::WriteMacroChunk ? kMacroAckWait : kAckWait;
@@ -54,10 +54,11 @@ void DeviceConnection::SendCommand(Command command, std::uint8_t packetField,
         // A failed read counts as "not accepted" whatever the backend left in the buffer.
         const bool read = handle->GetFeature(std::span<std::uint8_t>(buffer_.data(), kFrameLength));
         if (read && buffer_[1] != 0) {
-            return;
+            return true;
         }
         clock_.SleepFor(kRetryWait);
     }
+    return false;
 }
 
 std::optional<bool> DeviceConnection::QueryStatus() {

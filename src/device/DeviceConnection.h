@@ -37,10 +37,11 @@ class DeviceConnection {
     // Builds one frame (command, the next sequence number, packet field, checksum, payload)
     // and sends it until the mouse accepts it, at most four times: 60 ms after each send
     // (120 ms for a macro chunk) the acknowledgement is read, and 60 ms pass after a read that
-    // did not accept. Nothing happens without an open feature handle. Success is not reported:
-    // a frame the mouse never takes is dropped.
-    void SendCommand(Command command, std::uint8_t packetField,
-                     std::span<const std::uint8_t> payload);
+    // did not accept. Nothing happens without an open feature handle. True when the mouse
+    // acknowledged the frame; a frame it never takes is dropped and gives false, as does a
+    // missing handle, so that callers can say how much did not reach the mouse.
+    [[nodiscard]] bool SendCommand(Command command, std::uint8_t packetField,
+                                   std::span<const std::uint8_t> payload);
 
     // Reads status report 5: the online byte of a valid reply; nothing without a handle, when
     // the read fails or when the reply is not report 5.

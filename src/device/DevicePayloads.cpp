@@ -1,15 +1,21 @@
 #include "device/DevicePayloads.h"
 
+#include <algorithm>
+
 #include "device/PollingRate.h"
 #include "device/SensorDpiTable.h"
-#include "storage/TextFormat.h"
+#include "model/ProfileRanges.h"
 
 namespace tarvex {
 namespace {
 
-// A setting pair's decimal value as the one byte the mouse takes.
+// A setting pair's decimal value as the one byte the mouse takes, held to the pair's range:
+// whatever the image holds, the mouse is never sent a value its setting does not have (nor a
+// number cut down to its low byte, where 300 would become 44).
 std::uint8_t PairByte(const ProfileImage& profile, int pair) {
-    return static_cast<std::uint8_t>(ParseLong(profile.PairValue(pair), 10));
+    constexpr std::int64_t kByteMax = 0xFF;
+    return static_cast<std::uint8_t>(
+        std::clamp<std::int64_t>(PairNumberInRange(profile, pair), 0, kByteMax));
 }
 
 void PutCodes(const std::array<std::uint16_t, ProfileImage::kDpiLevels>& indexes,
@@ -39,7 +45,7 @@ ButtonsPayload BuildButtonsPayload(const ProfileImage& profile) {
 
 DpiLevelsPayload BuildDpiLevelsPayload(const ProfileImage& profile, const SensorDpiTable& table) {
     DpiLevelsPayload payload{};
-    payload[0] = profile.CurrentDPILevelValue;
+    payload[0] = CurrentDpiLevelInRange(profile);
     payload[1] = profile.DPIOffOnFlagValue;
     PutCodes(profile.XYSettingValueX, table, &payload[2]);
     PutCodes(profile.XYSettingValueY, table, &payload[18]);
@@ -62,7 +68,7 @@ std::uint8_t BuildPollingRatePayload(const ProfileImage& profile) {
 }
 
 std::uint8_t BuildLiftHeightPayload(const ProfileImage& profile) {
-    return ParseLong(profile.PairValue(kPairLiftDetectionHeight), 10) == 1 ? 1 : 2;
+    return PairByte(profile, kPairLiftDetectionHeight);
 }
 
 std::uint8_t BuildDebouncePayload(const ProfileImage& profile) {
@@ -70,14 +76,16 @@ std::uint8_t BuildDebouncePayload(const ProfileImage& profile) {
 }
 
 LightingPayload BuildLightingPayload(const ProfileImage& profile) {
-    const std::uint8_t effect = profile.Lighting1ModeValue[0];
-    // An effect slot outside the ten the profile holds (a hand-edited file, a report from the
-    // mouse) takes the speed and brightness of slot 0 rather than reading past the arrays.
-    const size_t e = effect < ProfileImage::kEffectSlots ? effect : 0;
-    const auto brightness = static_cast<unsigned>(profile.Lighting1Brightness[e] + 1);
-    const auto speed = static_cast<unsigned>(profile.Lighting1Speed[e] + 1);
-    return {0, effect, static_cast<std::uint8_t>((brightness << 4) | (speed & 0x0F)),
-            profile.Lighting1Direction[1]};
+    // The readers keep every value in range; these holds are for an image that got a stray
+    // value some other way, so that the mouse never gets an effect it lacks, nor a speed or a
+    // brightness that spills into the other's four bits.
+    const std::uint8_t effect = EffectSlotInRange(profile);
+    const auto brightness = static_cast<unsigned>(
+        std::min(profile.Lighting1Brightness[effect], kMaxLightingBrightness) + 1);
+    const auto speed =
+        static_cast<unsigned>(std::min(profile.Lighting1Speed[effect], kMaxLightingSpeed) + 1);
+    return {0, effect, static_cast<std::uint8_t>((brightness << 4) | speed),
+            std::min(profile.Lighting1Direction[1], kMaxSwitch)};
 }
 
 PowerPayload BuildPowerPayload(const ProfileImage& profile) {

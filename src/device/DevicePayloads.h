@@ -21,6 +21,10 @@ using SensorOptionsPayload = std::array<std::uint8_t, 3>;  // angle snap, motion
 constexpr std::array<int, ProfileImage::kKeyCount> kDeviceButtonOrder = {0, 1, 2, 4, 3,
                                                                          5, 6, 7, 8, 9};
 
+// Every builder holds its values to their fields' ranges (a pair's number to its choices, a
+// level or an effect slot the profile lacks to the one a read would make of it), so that the
+// mouse is never sent a value outside its range, whatever the image holds.
+
 ButtonsPayload BuildButtonsPayload(const ProfileImage& profile);
 // Levels 1 to 7 of X then Y as sensor codes, low byte first; level 8 always goes as 0. An
 // index the sensor table does not hold goes as code 0.

@@ -1,11 +1,14 @@
 #include "device/MouseSession.h"
 
+#include <algorithm>
+
 #include "device/InputReport.h"
 #include "device/PollingRate.h"
 #include "device/SensorDpiTable.h"
 #include "input/MacroButtons.h"
 #include "input/MacroStream.h"
 #include "model/ProfileDefaults.h"
+#include "model/ProfileRanges.h"
 #include "storage/AppSettings.h"
 #include "storage/LanguageTable.h"
 #include "storage/ProfileStore.h"
@@ -22,25 +25,36 @@ int EffectNameText(std::uint8_t slot) {
     return slot < std::size(kTexts) ? kTexts[slot] : 109;
 }
 
-// Sends one single-packet command when its payload differs from its baseline record, which
-// takes the payload first: a command the mouse never acknowledges is not repeated by the next
-// write unless its payload changes again.
+}  // namespace
+
+// The baseline record takes the payload first: a command the mouse never acknowledges is not
+// repeated by the next write unless its payload changes again.
 template <typename Payload>
-void SendIfChanged(DeviceConnection& connection, std::optional<Payload>& record,
-                   const Payload& payload, Command command) {
+void MouseSession::SendIfChanged(std::optional<Payload>& record, const Payload& payload,
+                                 Command command) {
     if (record == payload) {
         return;
     }
     record = payload;
     if constexpr (std::is_integral_v<Payload>) {
         const std::uint8_t byte = payload;
-        connection.SendCommand(command, kSinglePacket, std::span<const std::uint8_t>(&byte, 1));
+        Send(command, kSinglePacket, std::span<const std::uint8_t>(&byte, 1));
     } else {
-        connection.SendCommand(command, kSinglePacket, payload);
+        Send(command, kSinglePacket, payload);
     }
 }
 
-}  // namespace
+void MouseSession::Send(Command command, std::uint8_t packetField,
+                        std::span<const std::uint8_t> payload) {
+    ++sent_.commands;
+    if (!connection_.SendCommand(command, packetField, payload)) {
+        ++sent_.unacknowledged;
+    }
+}
+
+bool MouseSession::AnyWritePending() const {
+    return std::find(pending_.begin(), pending_.end(), true) != pending_.end();
+}
 
 MouseSession::MouseSession(DeviceConnection& connection, DeviceState& state, ProfileStore& store,
                            MacroLibrary& library, const LanguageTable& language,
@@ -63,16 +77,30 @@ bool MouseSession::CanReachMouse() {
 
 void MouseSession::RecordBaseline() {
     ProfileImage& profile = store_.CurrentProfile();
-    baseline_.buttons = BuildButtonsPayload(profile);
-    baseline_.dpiLevels = BuildDpiLevelsPayload(profile, table_);
-    baseline_.dpiColours = BuildDpiColoursPayload(profile);
-    baseline_.pollingRate = BuildPollingRatePayload(profile);
-    baseline_.liftHeight = BuildLiftHeightPayload(profile);
-    baseline_.debounce = BuildDebouncePayload(profile);
-    baseline_.lighting.reset();
-    baseline_.power = BuildPowerPayload(profile);
-    baseline_.sensorOptions = BuildSensorOptionsPayload(profile);
+    // A pending group holds a change the mouse has not had yet (no mouse could take it, or its
+    // write is still to come): taking it into the baseline now would drop it from that write.
+    const bool buttonsPending = IsWritePending(WriteGroup::Buttons);
+    if (!buttonsPending) {
+        baseline_.buttons = BuildButtonsPayload(profile);
+    }
+    if (!IsWritePending(WriteGroup::Performance)) {
+        baseline_.dpiLevels = BuildDpiLevelsPayload(profile, table_);
+        baseline_.dpiColours = BuildDpiColoursPayload(profile);
+        baseline_.pollingRate = BuildPollingRatePayload(profile);
+        baseline_.liftHeight = BuildLiftHeightPayload(profile);
+        baseline_.debounce = BuildDebouncePayload(profile);
+        baseline_.lighting.reset();
+    }
+    if (!IsWritePending(WriteGroup::Power)) {
+        baseline_.power = BuildPowerPayload(profile);
+    }
+    if (!IsWritePending(WriteGroup::SensorOptions)) {
+        baseline_.sensorOptions = BuildSensorOptionsPayload(profile);
+    }
     ResolveMacroButtons(profile, library_, language_);
+    if (buttonsPending) {
+        return;  // macros change with the buttons and go with them
+    }
     for (ButtonMacroStream& stream : BuildMacroStreams(profile)) {
         if (stream.slot < DeviceBaseline::kMacroSlots) {
             baseline_.macros[stream.slot] = DeviceBaseline::MacroImage{
@@ -83,8 +111,10 @@ void MouseSession::RecordBaseline() {
 
 MouseSession::WriteResult MouseSession::WriteProfileToDevice() {
     connection_.ClearWrittenMark();
+    sent_ = WriteResult{};
     if (!CanReachMouse()) {
-        return {true, false};
+        sent_.noDevice = true;
+        return sent_;
     }
     ResolveMacroButtons(store_.CurrentProfile(), library_, language_);
     const ProfileImage& profile = store_.CurrentProfile();
@@ -95,16 +125,16 @@ MouseSession::WriteResult MouseSession::WriteProfileToDevice() {
         WritePerformance();
     }
     if (IsWritePending(WriteGroup::Power)) {
-        SendIfChanged(connection_, baseline_.power, BuildPowerPayload(profile),
-                      Command::WritePowerOptions);
+        SendIfChanged(baseline_.power, BuildPowerPayload(profile), Command::WritePowerOptions);
     }
     if (IsWritePending(WriteGroup::SensorOptions)) {
-        SendIfChanged(connection_, baseline_.sensorOptions, BuildSensorOptionsPayload(profile),
+        SendIfChanged(baseline_.sensorOptions, BuildSensorOptionsPayload(profile),
                       Command::WriteSensorOptions);
     }
     pending_.fill(false);
     WriteMacros();
-    return {false, connection_.somethingWritten()};
+    sent_.somethingWritten = connection_.somethingWritten();
+    return sent_;
 }
 
 void MouseSession::WriteButtons() {
@@ -122,9 +152,8 @@ void MouseSession::WriteButtons() {
             continue;
         }
         const std::uint8_t field = state_.tenthButton ? PacketField(packet, 2) : kSinglePacket;
-        connection_.SendCommand(
-            Command::WriteButtons, field,
-            packet == 0 ? bytes.first(kPayloadLength) : bytes.subspan(kPayloadLength));
+        Send(Command::WriteButtons, field,
+             packet == 0 ? bytes.first(kPayloadLength) : bytes.subspan(kPayloadLength));
     }
 }
 
@@ -140,19 +169,15 @@ void MouseSession::WritePerformance() {
         x[1] = y[1] = levels[1];
         std::copy(levels.begin() + 2, levels.begin() + 18, x.begin() + 2);
         std::copy(levels.begin() + 18, levels.end(), y.begin() + 2);
-        connection_.SendCommand(Command::WriteDpiLevels, PacketField(0, 2), x);
-        connection_.SendCommand(Command::WriteDpiLevels, PacketField(1, 2), y);
+        Send(Command::WriteDpiLevels, PacketField(0, 2), x);
+        Send(Command::WriteDpiLevels, PacketField(1, 2), y);
     }
-    SendIfChanged(connection_, baseline_.dpiColours, BuildDpiColoursPayload(profile),
-                  Command::WriteDpiColours);
-    SendIfChanged(connection_, baseline_.pollingRate, BuildPollingRatePayload(profile),
+    SendIfChanged(baseline_.dpiColours, BuildDpiColoursPayload(profile), Command::WriteDpiColours);
+    SendIfChanged(baseline_.pollingRate, BuildPollingRatePayload(profile),
                   Command::WritePollingRate);
-    SendIfChanged(connection_, baseline_.liftHeight, BuildLiftHeightPayload(profile),
-                  Command::WriteLiftHeight);
-    SendIfChanged(connection_, baseline_.debounce, BuildDebouncePayload(profile),
-                  Command::WriteDebounce);
-    SendIfChanged(connection_, baseline_.lighting, BuildLightingPayload(profile),
-                  Command::WriteLighting);
+    SendIfChanged(baseline_.liftHeight, BuildLiftHeightPayload(profile), Command::WriteLiftHeight);
+    SendIfChanged(baseline_.debounce, BuildDebouncePayload(profile), Command::WriteDebounce);
+    SendIfChanged(baseline_.lighting, BuildLightingPayload(profile), Command::WriteLighting);
 }
 
 void MouseSession::WriteMacros() {
@@ -175,7 +200,7 @@ void MouseSession::WriteMacros() {
         return;
     }
     constexpr std::uint8_t kClearAll[] = {0xFF};
-    connection_.SendCommand(Command::ClearMacros, kSinglePacket, kClearAll);
+    Send(Command::ClearMacros, kSinglePacket, kClearAll);
     connection_.clock().SleepFor(kClearMacrosPause);
     baseline_.macros.fill(std::nullopt);
     for (const ButtonMacroStream& stream : streams) {
@@ -186,7 +211,7 @@ void MouseSession::WriteMacros() {
         }
         kept = image;
         for (const MacroChunk& chunk : ChunkMacroStream(stream.bytes, stream.slot)) {
-            connection_.SendCommand(Command::WriteMacroChunk, chunk.packetField, chunk.payload);
+            Send(Command::WriteMacroChunk, chunk.packetField, chunk.payload);
         }
     }
 }
@@ -229,14 +254,25 @@ std::vector<ReportFollowUp> MouseSession::ApplyInputReport(ConnectionMode listen
         state_.mouseOnline = true;
     }
 
+    // A DPI level, a battery level or an effect slot that the mouse cannot have (a garbled
+    // report) is ignored where it enters: stored, it would show nonsense and the level and the
+    // effect would go back to the mouse with the next write. The rest of the report counts.
     ProfileImage& profile = store_.CurrentProfile();
-    if (report.dpiLevel != state_.lastDpiLevel) {
+    // A change of the user's that has not reached the mouse yet (made while it was away, or
+    // in the moment before the apply timer fires) wins over what the mouse still reports: the
+    // pending write brings the mouse to it. Taken from the report, it would be lost.
+    const bool userChangeOnItsWay = IsWritePending(WriteGroup::Performance);
+    if (report.dpiLevel <= kMaxDpiLevel && report.dpiLevel != state_.lastDpiLevel) {
         state_.lastDpiLevel = report.dpiLevel;
-        profile.CurrentDPILevelValue = report.dpiLevel;
-        changed = true;
+        if (!userChangeOnItsWay) {
+            profile.CurrentDPILevelValue = report.dpiLevel;
+            changed = true;
+        }
     }
 
-    state_.battery = report.battery;
+    if (report.battery <= kMaxBatteryLevel) {
+        state_.battery = report.battery;
+    }
     state_.charging = report.charging == 1 ? 1 : report.charging == 2 ? 2 : 0;
     if (state_.charging == 2) {
         state_.battery = 100;
@@ -253,13 +289,14 @@ std::vector<ReportFollowUp> MouseSession::ApplyInputReport(ConnectionMode listen
     // use the full table.
     const int rateIndex = PollingRateIndex(
         report.rateCode, listener == ConnectionMode::Wired ? state_.receiverRateClass : 8);
-    if (rateIndex != profile.PollingRateValue[0]) {
+    if (!userChangeOnItsWay && rateIndex != profile.PollingRateValue[0]) {
         profile.PollingRateValue = {static_cast<std::uint8_t>(rateIndex), 0, 0};
         profile.PollingRateName = PollingRateName(rateIndex);
         changed = true;
     }
 
-    if (report.lightingSlot != profile.Lighting1ModeValue[0]) {
+    if (!userChangeOnItsWay && report.lightingSlot <= kMaxEffectSlot &&
+        report.lightingSlot != profile.Lighting1ModeValue[0]) {
         profile.Lighting1ModeValue = {report.lightingSlot, 0, 0};
         profile.Lighting1Name = language_.Text(EffectNameText(report.lightingSlot));
         changed = true;
@@ -330,9 +367,14 @@ bool MouseSession::ApplySensorCode(std::uint8_t code) {
     return true;
 }
 
-void MouseSession::FactoryReset() {
+MouseSession::WriteResult MouseSession::FactoryReset() {
     constexpr std::uint8_t kResetAll[] = {0xFF};
-    connection_.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll);
+    connection_.ClearWrittenMark();
+    sent_ = WriteResult{};
+    // A reset the mouse did not take still resets the profile: the user asked for it, and the
+    // window says that the mouse did not confirm it.
+    Send(Command::FactoryReset, kSinglePacket, kResetAll);
+    sent_.somethingWritten = connection_.somethingWritten();
     const int slot = store_.CurrentSlot();
     ProfileImage& profile = store_.profile(slot);
     const std::u16string name = profile.PairValue(kPairProfileName);
@@ -340,6 +382,7 @@ void MouseSession::FactoryReset() {
     profile.SetPairValue(kPairProfileName, name);
     store_.WriteProfileFile(slot, store_.settings().ProfileSlotPath(slot));
     RecordBaseline();
+    return sent_;
 }
 
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -34,13 +35,17 @@ class MouseSession {
     void SetWritePending(WriteGroup group) { pending_[static_cast<size_t>(group)] = true; }
     bool IsWritePending(WriteGroup group) const { return pending_[static_cast<size_t>(group)]; }
     void SetAllWritePending() { pending_.fill(true); }
+    // Whether some group still waits for a write (a change no mouse could take yet).
+    bool AnyWritePending() const;
 
     // Whether a write or a reset can reach the mouse: it answers, or it is attached by cable
     // or Bluetooth LE, and some feature handle is open.
     bool CanReachMouse();
 
     // Makes the baseline what the current profile says, sending nothing. The lighting record
-    // is left empty so that the next performance write sends the lighting command.
+    // is left empty so that the next performance write sends the lighting command. The records
+    // of a group that is still pending are kept: its change has not reached the mouse, and the
+    // next write must still find it different.
     void RecordBaseline();
     // Empties every record, so that the next write sends every command of its groups.
     void ForgetBaseline() { baseline_ = DeviceBaseline{}; }
@@ -51,6 +56,11 @@ class MouseSession {
         bool noDevice = false;
         // Frames went out: the window shows its short progress dialog.
         bool somethingWritten = false;
+        // Commands sent, and how many of them the mouse never acknowledged. A command is one
+        // frame's content (each packet of a two-packet command counts), however often it was
+        // sent.
+        int commands = 0;
+        int unacknowledged = 0;
     };
     // Resolves the macro buttons, sends every pending group's commands whose payload differs
     // from the baseline (updating the baseline before each send), clears the pending groups,
@@ -77,8 +87,9 @@ class MouseSession {
 
     // The factory reset after the user confirmed it: the reset command, the current profile
     // back to its defaults under its own name, its file written, the baseline recorded (the
-    // mouse now holds its own defaults). The window then refreshes and shows its progress.
-    void FactoryReset();
+    // mouse now holds its own defaults). The window then refreshes and shows its progress; the
+    // result says whether the mouse acknowledged the command.
+    WriteResult FactoryReset();
 
     void SendPairingRequest() { connection_.SendPairingRequest(); }
 
@@ -86,6 +97,11 @@ class MouseSession {
     void WriteButtons();
     void WritePerformance();
     void WriteMacros();
+    // Sends one command and counts it, and whether the mouse acknowledged it, in `sent_`.
+    void Send(Command command, std::uint8_t packetField, std::span<const std::uint8_t> payload);
+    // Sends a single-packet command when its payload differs from its baseline record.
+    template <typename Payload>
+    void SendIfChanged(std::optional<Payload>& record, const Payload& payload, Command command);
 
     DeviceConnection& connection_;
     DeviceState& state_;
@@ -95,6 +111,7 @@ class MouseSession {
     SensorDpiTable& table_;
     DeviceBaseline baseline_;
     std::array<bool, kWriteGroups> pending_{};
+    WriteResult sent_;  // the commands of the write or reset under way
 };
 
 }  // namespace tarvex

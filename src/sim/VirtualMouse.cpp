@@ -15,6 +15,7 @@
 #include "device/CommandFrame.h"
 #include "device/InputReport.h"
 #include "device/Reports.h"
+#include "device/SensorDpiTable.h"
 #include "device/maintenance/UpdateReport.h"
 #include "sim/MouseCommands.h"
 
@@ -138,6 +139,7 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
         options_.initialHighImage = {};
         BootLocked();
         updateReportsUntilUnplug_ = options_.unplugAfterUpdateReports;
+        garbageState_ = options_.garbageSeed != 0 ? options_.garbageSeed : 1;
     }
 
     // The mouse object is going away: every handle fails from now on and nothing more is
@@ -551,6 +553,19 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
     }
     void UnplugAfterUpdateReportsLocked(int n) { updateReportsUntilUnplug_ = n; }
 
+    void StartGarbageLocked() {
+        if (options_.garbageReports > 0) {
+            GarbageReportsLocked(options_.garbageReports, options_.garbagePeriod);
+        }
+    }
+
+    void GarbageReportsLocked(int count, Duration period) {
+        options_.garbageReports = count;
+        options_.garbagePeriod = period;
+        const std::uint64_t generation = ++garbageGeneration_;
+        ScheduleGarbageLocked(clock_.Now() + period, count, generation);
+    }
+
     // --- inspection ---
 
     MouseSettings Settings() const {
@@ -850,6 +865,87 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
         device.ackStatus = 1;
     }
 
+    // The next garbage report at `at`, then the rest of `left` one period apart (kept on the
+    // clock's beat even when it jumped past several of them).
+    void ScheduleGarbageLocked(Duration at, int left, std::uint64_t generation) {
+        if (left <= 0 || options_.garbagePeriod <= Duration::zero()) {
+            return;
+        }
+        ScheduleLocked(at, [this, at, left, generation] {
+            if (generation != garbageGeneration_) {
+                return;
+            }
+            const Bytes report = GarbageReportLocked();
+            for (ConnectionMode mode : kAllModes) {
+                QueueLocked(mode, report);
+            }
+            ScheduleGarbageLocked(at + options_.garbagePeriod, left - 1, generation);
+        });
+    }
+
+    std::uint32_t NextGarbageLocked() {
+        // xorshift32: the same seed, the same reports
+        garbageState_ ^= garbageState_ << 13;
+        garbageState_ ^= garbageState_ >> 17;
+        garbageState_ ^= garbageState_ << 5;
+        return garbageState_;
+    }
+
+    std::uint8_t GarbageByteLocked() {
+        return static_cast<std::uint8_t>(NextGarbageLocked() >> 24);
+    }
+
+    Bytes GarbageReportLocked() {
+        constexpr size_t kLongest = 40;
+        constexpr size_t kShortest = 10;  // a report 4 cut before its tenth-button byte
+        Bytes bytes(kInputReportBytes);
+        for (std::uint8_t& b : bytes) {
+            b = GarbageByteLocked();
+        }
+        bytes[0] = kReportInput;
+        switch (NextGarbageLocked() % 8) {
+            case 4:  // every byte at its highest
+                std::fill(bytes.begin() + 1, bytes.end(), 0xFF);
+                break;
+            case 5:  // cut short
+                bytes.resize(1 + NextGarbageLocked() % kShortest);
+                break;
+            case 6:  // another report id, of any length up to a few bytes past the report's
+                bytes.resize(1 + NextGarbageLocked() % kLongest, GarbageByteLocked());
+                bytes[0] = static_cast<std::uint8_t>(kReportInput + 1 + GarbageByteLocked() % 250);
+                break;
+            case 7: {  // each field just past its range
+                InputReport report;
+                report.online = 2;
+                report.dpiLevel = 8;
+                report.rateCode = 0x03;
+                report.battery = 101;
+                report.charging = 3;
+                report.lightingSlot = 10;
+                report.launch = 11;
+                report.rateClass = 3;
+                report.sensorCode = 0;
+                report.tenthButton = 2;
+                std::memcpy(bytes.data(), &report, sizeof report);
+                break;
+            }
+            default:  // random bytes behind report id 4
+                break;
+        }
+        constexpr size_t kLaunchByte = offsetof(InputReport, launch);
+        constexpr size_t kSensorByte = offsetof(InputReport, sensorCode);
+        constexpr std::uint8_t kLastKey = 10;
+        if (bytes.size() > kLaunchByte && bytes[kLaunchByte] >= 1 &&
+            bytes[kLaunchByte] <= kLastKey) {
+            bytes[kLaunchByte] = 0;  // never a launch of one of the user's programs
+        }
+        if (bytes.size() > kSensorByte && SensorIdOfCode(bytes[kSensorByte]) &&
+            bytes[kSensorByte] != live_.sensorCode) {
+            bytes[kSensorByte] = live_.sensorCode;  // never another sensor
+        }
+        return bytes;
+    }
+
     void StartPairingLocked() {
         const std::uint64_t generation = ++pairingGeneration_;
         live_.onlineThroughReceiver = false;
@@ -1027,6 +1123,8 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
     bool flashLocked_ = true;
     int wrongUnlocks_ = 0;
     int updateReportsUntilUnplug_ = 0;           // 0: the unplug fault is not armed
+    std::uint64_t garbageGeneration_ = 0;  // garbage runs only while its generation is current
+    std::uint32_t garbageState_ = 1;       // never 0, which xorshift would keep
     std::vector<HidDeviceEvent> pendingEvents_;  // raised under the lock, not yet delivered
     std::recursive_mutex sinkMutex_;
     HidEventSink sink_;
@@ -1065,7 +1163,10 @@ class SimHandle final : public HidHandle {
 }  // namespace
 
 VirtualMouse::VirtualMouse(Clock& clock, Options options)
-    : core_(std::make_shared<Core>(clock, std::move(options))) {}
+    : core_(std::make_shared<Core>(clock, std::move(options))) {
+    // Scheduling needs the core shared already (a real clock's timer thread keeps it alive).
+    core_->Drive([this] { core_->StartGarbageLocked(); });
+}
 
 VirtualMouse::~VirtualMouse() {
     core_->Shutdown();
@@ -1157,6 +1258,9 @@ void VirtualMouse::CorruptReads(std::uint32_t from, std::uint32_t to) {
 }
 void VirtualMouse::UnplugAfterUpdateReports(int n) {
     core_->Drive([&] { core_->UnplugAfterUpdateReportsLocked(n); });
+}
+void VirtualMouse::GarbageReports(int count, Clock::Duration period) {
+    core_->Drive([&] { core_->GarbageReportsLocked(count, period); });
 }
 
 MouseSettings VirtualMouse::Settings() const {

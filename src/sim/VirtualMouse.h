@@ -63,6 +63,15 @@ struct Options {
     // After its n-th transfer of report 0xBF (SET or GET that succeeded; that transfer still
     // completes) the cable device is unplugged. 0 = never; the fault fires once.
     int unplugAfterUpdateReports = 0;
+    // Garbage: `garbageReports` input reports of random and hostile bytes, one every
+    // `garbagePeriod` of clock time from the start, each to the input handles of every plugged
+    // device. Most carry report id 4 with values in and out of every field's range; others are
+    // short, long or of another id. The same seed gives the same reports. A garbage report never
+    // names a real launch key nor another known sensor, so that it cannot start the user's
+    // programs or reset the DPI levels of every profile.
+    int garbageReports = 0;
+    Clock::Duration garbagePeriod{100};
+    std::uint32_t garbageSeed = 0x7A5E1u;
 };
 
 // The firmware a virtual mouse leaves the factory with when Options names none: deterministic
@@ -183,6 +192,8 @@ class VirtualMouse final : public HidBackend {
     void FailBlockWrites(int k);
     void CorruptReads(std::uint32_t from, std::uint32_t to);
     void UnplugAfterUpdateReports(int n);
+    // Starts `count` garbage reports, one every `period` from now, in place of any still due.
+    void GarbageReports(int count, Clock::Duration period);
 
     // Inspection.
     MouseSettings Settings() const;

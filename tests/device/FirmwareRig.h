@@ -55,6 +55,8 @@ inline const char* OutcomeName(FirmwareOutcome outcome) {
             return "StillDifferent";
         case FirmwareOutcome::DemoRefused:
             return "DemoRefused";
+        case FirmwareOutcome::MouseWentAway:
+            return "MouseWentAway";
     }
     return "?";
 }
@@ -320,6 +322,10 @@ class RefindingLink final : public FirmwareLink {
     void DeviceRestarting() override {
         ++restartsSeen;
         handle_.reset();
+    }
+    bool WiredPresent() override {
+        return DiscoverModes(backend_.Enumerate())[static_cast<size_t>(ConnectionMode::Wired)]
+            .connected;
     }
 
     int opens = 0;

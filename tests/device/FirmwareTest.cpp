@@ -689,22 +689,23 @@ TEST(FirmwareUpdate, ApplicationThatReadsBackWrongIsCleared) {
     EXPECT_TRUE(AllFF(FlashAt(rig.mouse, kHighImageBase, kHighImageLimit)));
 }
 
-TEST(FirmwareUpdate, MouseThatDoesNotComeBackAfterTheRestartStillDiffers) {
+TEST(FirmwareUpdate, MouseThatDoesNotComeBackAfterTheRestartWentAway) {
     const OwnPackage own(MakeImage(300, 31), MakeImage(kLowImageSize, 32));
     sim::Options options = UpdateModeOptions();
     options.initialLowImage = own.low;
     FirmwareRig rig(options);
-    // The cable is pulled while the mouse restarts: it stays away.
+    // The cable is pulled while the mouse restarts: it stays away, and no checksum came back
+    // that could differ.
     rig.observer.onRestarting = [&] { rig.mouse.Unplug(ConnectionMode::Wired); };
-    EXPECT_EQ(rig.Run(own.package), FirmwareOutcome::StillDifferent);
-    EXPECT_EQ(rig.observer.statuses.back(), Plain(kTextStillDifferent));
+    EXPECT_EQ(rig.Run(own.package), FirmwareOutcome::MouseWentAway);
+    EXPECT_EQ(rig.observer.statuses.back(), Plain(kTextMouseWentAway));
     ASSERT_EQ(rig.observer.deviceChecksums.size(), 2u);
     EXPECT_EQ(rig.observer.deviceChecksums.back(), std::nullopt);
     EXPECT_GT(rig.failedTransfers, 0);
     EXPECT_EQ(KindOf(SetsOf(UpdateTransfers(rig.mouse)).back().report), "restart");
 }
 
-TEST(FirmwareUpdate, CablePulledInTheMiddleEndsTheUpdateWithAFailure) {
+TEST(FirmwareUpdate, CablePulledInTheMiddleEndsTheUpdateSayingTheMouseWentAway) {
     // Transfers of the update before each phase (built-in package, factory mouse): the header
     // read (2), three comparison passes of one block (6), unlock (1), 43 erases, the read after
     // them (2) = 54 before the low writes; 1376 writes and the lock = 1431 before the verify;
@@ -719,28 +720,33 @@ TEST(FirmwareUpdate, CablePulledInTheMiddleEndsTheUpdateWithAFailure) {
         const char* lastKind;  // the last one
         std::uint32_t lastAddress;
         bool lastIsSet;
-        FirmwareOutcome outcome;
-        int lastText;
     };
+    // Whatever the phase, the update does not blame the flash (a failed write or verify, a
+    // read-back that differs and "was cleared") for a mouse that is no longer there.
     const Case cases[] = {
-        {"low writes", kBeforeLowWrites + 100, "write 128", 99 * 128, true,
-         FirmwareOutcome::LowWriteFailed, kTextLowWriteFailed},
+        {"low writes", kBeforeLowWrites + 100, "write 128", 99 * 128, true},
         // The request for block 500 went, its reply never comes.
-        {"verify", kBeforeVerify + 2 * 500 + 1, "read 128", 500 * 128, true,
-         FirmwareOutcome::LowVerifyFailed, kTextVerifyFailed},
-        {"read-back", kBeforeReadBack + 2 * 300, "read 128", kHighImageBase + 299 * 128, false,
-         FirmwareOutcome::ReadBackMismatch, kTextReadBackMismatch},
+        {"verify", kBeforeVerify + 2 * 500 + 1, "read 128", 500 * 128, true},
+        {"read-back", kBeforeReadBack + 2 * 300, "read 128", kHighImageBase + 299 * 128, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::Options options = UpdateModeOptions();
         options.unplugAfterUpdateReports = c.reports;
         FirmwareRig rig(options);
-        EXPECT_EQ(rig.Run(BuiltInFirmware()), c.outcome);
-        EXPECT_EQ(rig.observer.statuses.back(), Plain(c.lastText));
+        EXPECT_EQ(rig.Run(BuiltInFirmware()), FirmwareOutcome::MouseWentAway);
+        EXPECT_EQ(rig.observer.statuses.back(), Plain(kTextMouseWentAway));
+        EXPECT_EQ(std::count_if(rig.observer.statuses.begin(), rig.observer.statuses.end(),
+                                [](const FirmwareStatus& s) {
+                                    return s.text == kTextLowWriteFailed ||
+                                           s.text == kTextVerifyFailed ||
+                                           s.text == kTextReadBackMismatch;
+                                }),
+                  0);
         EXPECT_GT(rig.failedTransfers, 0);
         EXPECT_EQ(rig.observer.restarts, 0);
         EXPECT_FALSE(rig.mouse.IsPlugged(ConnectionMode::Wired));
+        EXPECT_NE(rig.Waits().back(), 3000) << "no clear was tried on a mouse that is not there";
 
         const std::vector<UpdateTransfer> transfers = UpdateTransfers(rig.mouse);
         ASSERT_EQ(transfers.size(), static_cast<size_t>(c.reports));

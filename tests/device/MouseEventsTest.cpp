@@ -333,6 +333,87 @@ TEST(InputReport, AppliesEachReportAndListsItsFollowUpsInOrder) {
     }
 }
 
+TEST(InputReport, ValuesTheMouseCannotHaveAreIgnoredWhereTheyEnter) {
+    // Nothing here is stored, so nothing goes back to the mouse with the next write.
+    const auto unchanged = [](SessionRig& rig) {
+        EXPECT_EQ(rig.profile().CurrentDPILevelValue, 2);
+        EXPECT_EQ(rig.state.lastDpiLevel, 2);
+        EXPECT_EQ(rig.profile().Lighting1ModeValue, (std::array<std::uint8_t, 3>{1, 0, 0}));
+        EXPECT_EQ(rig.profile().Lighting1Name, rig.language.Text(100));  // the reset's name
+    };
+    const ReportCase cases[] = {
+        {"DPI level 36",
+         nullptr,
+         {{M::Wired, Q([](InputReport& r) { r.dpiLevel = 36; }), {}}},
+         unchanged},
+        {"DPI level 8, one past the eight",
+         nullptr,
+         {{M::Receiver, Q([](InputReport& r) { r.dpiLevel = 8; }), {}}},
+         unchanged},
+        {"lighting effect 232",
+         nullptr,
+         {{M::Ble, Q([](InputReport& r) { r.lightingSlot = 232; }), {}}},
+         unchanged},
+        {"lighting effect 10, one past the ten",
+         nullptr,
+         {{M::Wired, Q([](InputReport& r) { r.lightingSlot = 10; }), {}}},
+         unchanged},
+        {"the rest of a garbled report still counts",
+         nullptr,
+         {{M::Wired, Q([](InputReport& r) {
+               r.dpiLevel = 0xFF;
+               r.lightingSlot = 9;
+           }),
+           kChanged}},
+         [](SessionRig& rig) {
+             EXPECT_EQ(rig.profile().CurrentDPILevelValue, 2);
+             EXPECT_EQ(rig.profile().Lighting1ModeValue[0], 9);
+         }},
+        {"battery 255 keeps the last level, and its charging byte counts",
+         nullptr,
+         {{M::Wired, Q([](InputReport& r) { r.battery = 40; }), {}},
+          {M::Wired,
+           Q([](InputReport& r) {
+               r.battery = 255;
+               r.charging = 1;
+           }),
+           {}}},
+         [](SessionRig& rig) {
+             EXPECT_EQ(rig.state.battery, 40);
+             EXPECT_EQ(rig.state.charging, 1);
+         }},
+        {"battery 101 while full reads as full",
+         nullptr,
+         {{M::Ble,
+           Q([](InputReport& r) {
+               r.battery = 101;
+               r.charging = 2;
+           }),
+           {}}},
+         [](SessionRig& rig) {
+             EXPECT_EQ(rig.state.battery, 100);
+             EXPECT_EQ(rig.state.charging, 2);
+         }},
+        {"battery 100 is a level like any other",
+         [](SessionRig& rig) { rig.state.battery = 30; },
+         {{M::Wired, Q([](InputReport& r) { r.battery = 100; }), {}}},
+         [](SessionRig& rig) { EXPECT_EQ(rig.state.battery, 100); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionRig rig;
+        if (c.setup) {
+            c.setup(rig);
+        }
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            EXPECT_EQ(rig.session.ApplyInputReport(step.listener, step.report), step.followUps)
+                << "report " << i << " from " << ModeName(step.listener);
+        }
+        c.check(rig);
+    }
+}
+
 TEST(InputReport, AMouseSideDpiChangeIsNotWrittenBack) {
     SessionRig rig;
     auto input = rig.mouse.Open("sim/wired/input");
@@ -358,6 +439,33 @@ TEST(InputReport, AMouseSideDpiChangeIsNotWrittenBack) {
     EXPECT_EQ(SentLabels(rig.mouse), std::vector<std::string>{"06/01"});
     EXPECT_EQ(rig.mouse.Settings(), PayloadSettings(rig.profile(), rig.table))
         << "the mouse holds the new level already";
+}
+
+TEST(InputReport, AChangeOfTheUsersOnItsWayIsNotUndoneByWhatTheMouseStillReports) {
+    // The user picked a level, a rate and an effect while the mouse was away; its first report
+    // when it is back still carries its old ones. The pending write must bring the mouse to the
+    // user's choice, not the report take it back.
+    SessionRig rig;
+    ProfileImage& profile = rig.profile();
+    profile.CurrentDPILevelValue = 5;
+    profile.PollingRateValue = {1, 0, 0};
+    profile.Lighting1ModeValue = {4, 0, 0};
+    rig.session.SetWritePending(WriteGroup::Performance);
+    const Bytes old = Q([](InputReport& r) {
+        r.dpiLevel = 2;
+        r.lightingSlot = 1;
+    });
+    rig.session.ApplyInputReport(M::Wired, old);
+    EXPECT_EQ(profile.CurrentDPILevelValue, 5);
+    EXPECT_EQ(profile.PollingRateValue[0], 1);
+    EXPECT_EQ(profile.Lighting1ModeValue[0], 4);
+    EXPECT_EQ(rig.state.lastDpiLevel, 2) << "what the mouse has is still followed";
+
+    rig.session.WriteProfileToDevice();
+    EXPECT_EQ(rig.mouse.Settings(), PayloadSettings(profile, rig.table));
+    // With nothing on its way, the mouse's own changes count again.
+    rig.session.ApplyInputReport(M::Wired, Q([](InputReport& r) { r.dpiLevel = 3; }));
+    EXPECT_EQ(profile.CurrentDPILevelValue, 3);
 }
 
 // ---- sensor change ----
@@ -467,7 +575,9 @@ TEST(FactoryReset, ResetsTheCurrentProfileOnlyKeepingItsNameAndRecordsIt) {
         filesBefore[static_cast<size_t>(slot)] = ReadBytes(rig.ProfilePath(slot));
     }
 
-    rig.session.FactoryReset();
+    const auto result = rig.session.FactoryReset();
+    EXPECT_EQ(result.commands, 1);
+    EXPECT_EQ(result.unacknowledged, 0);
 
     const auto sent = SentFrames(rig.mouse);
     ASSERT_EQ(sent.size(), 1u);
@@ -510,8 +620,10 @@ TEST(FactoryReset, AMouseThatNeverAnswersStillGetsItsProfileReset) {
     options.neverAcknowledge = true;
     SessionRig rig(options);
     rig.profile().SetPairValue(kPairKeyDebounce, u"9");
-    rig.session.FactoryReset();
+    const auto result = rig.session.FactoryReset();
     EXPECT_EQ(SentLabels(rig.mouse), std::vector<std::string>(4, "0F/01"));
+    EXPECT_EQ(result.commands, 1) << "one command, however often it was sent";
+    EXPECT_EQ(result.unacknowledged, 1);
     EXPECT_EQ(rig.profile().PairValue(kPairKeyDebounce), u"2");
     EXPECT_EQ(rig.session.baseline().debounce, 2);
 }

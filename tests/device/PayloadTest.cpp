@@ -97,6 +97,27 @@ TEST(Payloads, DpiLevelsAreSensorCodesLowByteFirstAndLevel8IsZero) {
     }
 }
 
+TEST(Payloads, ACurrentLevelOutsideTheEightGoesAsAnEnabledLevel) {
+    const struct {
+        std::uint8_t level;
+        std::uint8_t mask;
+        std::uint8_t sent;
+    } cases[] = {
+        {7, 0x7F, 7},     // in range: as it is
+        {36, 0x7F, 2},    // the reset's level when it is enabled
+        {0xFF, 0x78, 3},  // else the lowest enabled one
+        {8, 0x00, 2},     // nothing enabled: the reset's level
+    };
+    for (const auto& c : cases) {
+        ProfileImage image = DefaultProfile();
+        image.CurrentDPILevelValue = c.level;
+        image.DPIOffOnFlagValue = c.mask;
+        const DpiLevelsPayload payload = BuildDpiLevelsPayload(image, TableOf(0x3220));
+        EXPECT_EQ(payload[0], c.sent) << int{c.level};
+        EXPECT_EQ(payload[1], c.mask);
+    }
+}
+
 TEST(Payloads, DpiColoursAreRedGreenBluePerLevel) {
     ProfileImage image = DefaultProfile();
     Bytes expected;
@@ -139,9 +160,12 @@ TEST(Payloads, LiftHeightIsOneOnlyForAValueOfOne) {
     }
 }
 
-TEST(Payloads, DebounceIsTheLowByteOfItsDecimalValue) {
+TEST(Payloads, DebounceIsItsDecimalValueHeldToTheSlidersStops) {
+    // The slider has 31 stops, 0 to 30. A value beyond them goes as the nearest stop, never as
+    // its low byte (300 once went as 44).
     const TextByteCase cases[] = {
-        {u"2", 2}, {u"0", 0}, {u"255", 255}, {u"256", 0}, {u"300", 44}, {u"-1", 0xFF}, {u"x", 0},
+        {u"2", 2},    {u"0", 0},    {u"30", 30}, {u"31", 30}, {u"255", 30},
+        {u"256", 30}, {u"300", 30}, {u"-1", 0},  {u"x", 0},
     };
     for (const auto& c : cases) {
         ProfileImage image = DefaultProfile();
@@ -153,7 +177,8 @@ TEST(Payloads, DebounceIsTheLowByteOfItsDecimalValue) {
 
 struct LightingCase {
     const char* name;
-    std::uint8_t slot;
+    std::uint8_t slot;        // the profile's effect slot
+    std::uint8_t sent;        // the slot that goes out, whose brightness and speed are read
     std::uint8_t brightness;  // of the slot the payload should read
     std::uint8_t speed;
     std::uint8_t byte2;
@@ -161,13 +186,14 @@ struct LightingCase {
 
 TEST(Payloads, LightingPacksBrightnessAndSpeedOfTheSlotAndDirectionOfSlot1) {
     const LightingCase cases[] = {
-        {"defaults of slot 1", 1, 3, 1, 0x42},
-        {"slot 4, low brightness, high speed", 4, 0, 14, 0x1F},
-        {"speed + 1 keeps only its low four bits", 4, 0, 15, 0x10},
-        {"brightness + 1 keeps only its low four bits", 7, 15, 2, 0x03},
-        {"slot 0", 0, 2, 0, 0x31},
-        {"slot 9", 9, 5, 9, 0x6A},
-        {"a slot past the ten reads slot 0", 12, 2, 0, 0x31},
+        {"defaults of slot 1", 1, 1, 3, 1, 0x42},
+        {"slot 4, lowest brightness, highest speed", 4, 4, 0, 2, 0x13},
+        {"slot 0", 0, 0, 2, 0, 0x31},
+        {"slot 9", 9, 9, 1, 1, 0x22},
+        {"a speed past the three stops goes as the fastest", 4, 4, 0, 14, 0x13},
+        {"a brightness past the four steps goes as the brightest", 7, 7, 15, 2, 0x43},
+        {"a slot past the ten goes as the default effect", 12, 1, 2, 0, 0x31},
+        {"slot 232, as a report once stored it", 232, 1, 3, 1, 0x42},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,16 +204,17 @@ TEST(Payloads, LightingPacksBrightnessAndSpeedOfTheSlotAndDirectionOfSlot1) {
             image.Lighting1Speed[s] = static_cast<std::uint8_t>(9 - s);
             image.Lighting1Direction[s] = static_cast<std::uint8_t>(s == 1 ? 1 : 0);
         }
-        const size_t read = c.slot < 10 ? c.slot : 0;
-        image.Lighting1Brightness[read] = c.brightness;
-        image.Lighting1Speed[read] = c.speed;
+        image.Lighting1Brightness[c.sent] = c.brightness;
+        image.Lighting1Speed[c.sent] = c.speed;
         image.Lighting1ModeValue = {c.slot, 4, 4};
-        EXPECT_EQ(ToBytes(BuildLightingPayload(image)), (Bytes{0, c.slot, c.byte2, 1}));
+        EXPECT_EQ(ToBytes(BuildLightingPayload(image)), (Bytes{0, c.sent, c.byte2, 1}));
 
         image.Lighting1Direction[1] = 0;
-        image.Lighting1Direction[read] = 1;
-        EXPECT_EQ(BuildLightingPayload(image)[3], read == 1 ? 1 : 0)
+        image.Lighting1Direction[c.sent] = 1;
+        EXPECT_EQ(BuildLightingPayload(image)[3], c.sent == 1 ? 1 : 0)
             << "only slot 1's direction travels";
+        image.Lighting1Direction[1] = 0x80;
+        EXPECT_EQ(BuildLightingPayload(image)[3], 1) << "a direction past 1 goes as up";
     }
 }
 
@@ -199,11 +226,13 @@ struct OptionsCase {
     Bytes sensor;
 };
 
-TEST(Payloads, PowerAndSensorOptionsAreDecimalLowBytes) {
+TEST(Payloads, PowerAndSensorOptionsAreDecimalValuesHeldToTheirChoices) {
+    // Sleep time 1 to 8; the other options are on or off.
     const OptionsCase cases[] = {
         {u"1", u"0", u"1", {1, 0}, {1, 0, 1}},
-        {u"10", u"1", u"0", {10, 1}, {10, 1, 0}},
-        {u"", u"x", u"258", {0, 0}, {0, 0, 2}},
+        {u"8", u"1", u"0", {8, 1}, {1, 1, 0}},
+        {u"10", u"2", u"-1", {8, 1}, {1, 1, 0}},
+        {u"", u"x", u"258", {1, 0}, {0, 0, 1}},
     };
     for (const auto& c : cases) {
         ProfileImage image = DefaultProfile();

@@ -2,6 +2,7 @@
 // group, then the macros; what the mouse ends up holding is what the profile says.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "device/SessionRig.h"
@@ -491,6 +492,79 @@ TEST(ProfileWrite, AFullWriteLeavesTheMouseHoldingTheProfile) {
     EXPECT_EQ(WaitsMs(rig.clock), waits);
     EXPECT_EQ(rig.mouse.Settings(), PayloadSettings(p, rig.table));
     ExpectNothingPending(rig.session);
+    EXPECT_EQ(result.commands, 15);
+    EXPECT_EQ(result.unacknowledged, 0);
+}
+
+// ---- what did not reach the mouse ----
+
+struct UnacknowledgedCase {
+    const char* name;
+    std::function<void(sim::Options&)> fault;
+    size_t sends;        // frames on the wire, repeats included
+    int unacknowledged;  // of the 13 commands: eleven settings, the clear and one chunk
+};
+
+TEST(ProfileWrite, AWriteCountsTheCommandsTheMouseNeverAcknowledged) {
+    const UnacknowledgedCase cases[] = {
+        {"a mouse that takes everything", [](sim::Options&) {}, 13, 0},
+        {"a mouse that never acknowledges: four sends each, one command each",
+         [](sim::Options& o) { o.neverAcknowledge = true; }, 52, 13},
+        {"acknowledged on the third read: late, but taken",
+         [](sim::Options& o) { o.acknowledgeOnRead = 3; }, 39, 0},
+        // The fifth read takes a frame, so every other command gets through on its first send.
+        {"acknowledged on the fifth read", [](sim::Options& o) { o.acknowledgeOnRead = 5; },
+         7 * 4 + 6, 7},
+        // The third frame still arrives, but its acknowledgement cannot be read any more.
+        {"unplugged after three frames",
+         [](sim::Options& o) { o.unplugAfterFrames[static_cast<size_t>(M::Wired)] = 3; }, 3, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Options options;
+        c.fault(options);
+        SessionRig rig(options);
+        AssignMacro(rig.profile(), 5, AddLibraryMacro(rig.library, u"tap", 2));
+        rig.session.ForgetBaseline();
+        rig.session.SetAllWritePending();
+        const auto result = rig.session.WriteProfileToDevice();
+        EXPECT_FALSE(result.noDevice);
+        EXPECT_TRUE(result.somethingWritten);
+        EXPECT_EQ(SentFrames(rig.mouse).size(), c.sends);
+        EXPECT_EQ(result.commands, 13);
+        EXPECT_EQ(result.unacknowledged, c.unacknowledged);
+        ExpectNothingPending(rig.session);
+    }
+}
+
+TEST(ProfileWrite, AChangeNoMouseTookSurvivesABaselineRecordingUntilTheMouseIsBack) {
+    SessionRig rig(Plugged({M::Receiver}));
+    rig.mouse.SetOnlineThroughReceiver(false);
+    rig.session.QueryStatus();
+    rig.profile().DPILevelIndication[2] = MakeColour(0xAB, 0xCD, 0xEF);
+    rig.profile().SetPairValue(kPairPowerDownTime, u"7");
+    rig.session.SetWritePending(WriteGroup::Performance);
+    rig.session.SetWritePending(WriteGroup::Power);
+    ASSERT_TRUE(rig.session.WriteProfileToDevice().noDevice);
+    ASSERT_TRUE(rig.session.AnyWritePending());
+
+    // The mouse reports a change of its own meanwhile: what it reported is taken as what it
+    // holds, but the groups that wait keep what they were compared with.
+    rig.profile().SetPairValue(kPairAngleSnap, u"1");
+    rig.session.RecordBaseline();
+    EXPECT_EQ(rig.session.baseline().sensorOptions, BuildSensorOptionsPayload(rig.profile()));
+    EXPECT_NE(rig.session.baseline().dpiColours, BuildDpiColoursPayload(rig.profile()));
+    EXPECT_NE(rig.session.baseline().power, BuildPowerPayload(rig.profile()));
+
+    rig.mouse.SetOnlineThroughReceiver(true);
+    rig.session.QueryStatus();
+    rig.ClearWire();
+    const auto result = rig.session.WriteProfileToDevice();
+    EXPECT_EQ(SentLabels(rig.mouse), (Labels{"03/01", "06/01", "07/01"}));
+    EXPECT_EQ(result.unacknowledged, 0);
+    EXPECT_FALSE(rig.session.AnyWritePending());
+    EXPECT_EQ(rig.mouse.Settings().dpiColours, BuildDpiColoursPayload(rig.profile()));
+    EXPECT_EQ(rig.mouse.Settings().powerOptions, BuildPowerPayload(rig.profile()));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ constexpr std::uint8_t kResetAll[] = {0xFF};
 TEST(Transport, FactoryResetFrameCarriesTheWorkedChecksum) {
     SessionRig rig;
     ASSERT_EQ(rig.connection.sequence(), 1);
-    rig.connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll);
+    EXPECT_TRUE(rig.connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll));
 
     Bytes expected(32, 0);
     const std::uint8_t head[] = {0x06, 0x0F, 0x01, 0x01, 0x16, 0xFF};
@@ -83,10 +83,10 @@ TEST(Transport, SequenceNumbersRunOnAcrossCommandsAndWrapAfter255) {
     rig.connection.set_sequence(253);
     const std::uint8_t debounce[] = {4};
     const std::uint8_t rate[] = {0x02};
-    rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce);
-    rig.connection.SendCommand(Command::WritePollingRate, kSinglePacket, rate);
-    rig.connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll);
-    rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce);
+    EXPECT_TRUE(rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce));
+    EXPECT_TRUE(rig.connection.SendCommand(Command::WritePollingRate, kSinglePacket, rate));
+    EXPECT_TRUE(rig.connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll));
+    EXPECT_TRUE(rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce));
 
     std::vector<int> sequences;
     for (const SentFrame& sent : SentFrames(rig.mouse)) {
@@ -118,7 +118,7 @@ TEST(Transport, AFrameNeverAcknowledgedGoesFourTimesUnderNewNumbers) {
         options.neverAcknowledge = true;
         SessionRig rig(options);
         rig.connection.set_sequence(10);
-        rig.connection.SendCommand(c.command, kSinglePacket, c.payload);
+        EXPECT_FALSE(rig.connection.SendCommand(c.command, kSinglePacket, c.payload));
 
         const auto sent = SentFrames(rig.mouse);
         ASSERT_EQ(sent.size(), 4u);
@@ -147,7 +147,7 @@ TEST(Transport, AcknowledgedOnTheThirdReadStopsAfterThreeSends) {
     options.acknowledgeOnRead = 3;
     SessionRig rig(options);
     const std::uint8_t debounce[] = {7};
-    rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce);
+    EXPECT_TRUE(rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce));
 
     EXPECT_EQ(SentFrames(rig.mouse).size(), 3u);
     EXPECT_EQ(WaitsMs(rig.clock), (std::vector<int>{60, 60, 60, 60, 60}));
@@ -178,7 +178,9 @@ TEST(Transport, AnyNonZeroByteOneAcceptsAFailedReadDoesNot) {
             return c.readSucceeds;
         };
         const std::uint8_t debounce[] = {3};
-        connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce);
+        EXPECT_EQ(connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce),
+                  c.sends == 1)
+            << "acknowledged";
 
         EXPECT_EQ(handle.sets.size(), c.sends);
         ASSERT_EQ(handle.getRequests.size(), c.sends);
@@ -193,8 +195,8 @@ TEST(Transport, LightingTravelsWith33BytesAndItsChecksumCoversTheFirst32) {
     SessionRig rig;
     const std::uint8_t lighting[] = {0x00, 0x03, 0x25, 0x01};
     const std::uint8_t debounce[] = {5};
-    rig.connection.SendCommand(Command::WriteLighting, kSinglePacket, lighting);
-    rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce);
+    EXPECT_TRUE(rig.connection.SendCommand(Command::WriteLighting, kSinglePacket, lighting));
+    EXPECT_TRUE(rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce));
 
     const auto sent = SentFrames(rig.mouse);
     ASSERT_EQ(sent.size(), 2u);
@@ -231,7 +233,7 @@ TEST(Transport, CommandsAndStatusGoToWiredThenBleThenReceiver) {
         SCOPED_TRACE(c.name);
         SessionRig rig(Plugged(c.plugged));
         const std::uint8_t debounce[] = {6};
-        rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce);
+        EXPECT_TRUE(rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce));
         EXPECT_EQ(rig.connection.QueryStatus(), true);
 
         const auto transfers = rig.mouse.Transfers();
@@ -246,8 +248,10 @@ TEST(Transport, CommandsAndStatusGoToWiredThenBleThenReceiver) {
 TEST(Transport, WithoutAnyHandleNothingIsSentOrWaited) {
     SessionRig rig(Plugged({}));
     ASSERT_EQ(rig.connection.CommandHandle(), nullptr);
-    rig.connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll);
-    rig.connection.SendCommand(Command::WriteMacroChunk, PacketField(0, 1), kResetAll);
+    // Nothing reached a mouse, so nothing was acknowledged.
+    EXPECT_FALSE(rig.connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll));
+    EXPECT_FALSE(
+        rig.connection.SendCommand(Command::WriteMacroChunk, PacketField(0, 1), kResetAll));
     EXPECT_EQ(rig.connection.QueryStatus(), std::nullopt);
     rig.connection.SendPairingRequest();
 

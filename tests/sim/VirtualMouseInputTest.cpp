@@ -1,8 +1,13 @@
 // Input reports, pairing and time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <thread>
+#include <utility>
+
+#include "device/SensorDpiTable.h"
 
 #include "sim/SimTestSupport.h"
 
@@ -301,6 +306,94 @@ TEST_F(InputTest, DemoEventsPlayWithinThreeSeconds) {
     EXPECT_EQ(reports[4].first, reports[5].first);
     EXPECT_LE(reports[5].first, milliseconds(3000));
     EXPECT_EQ(clock_.Now(), reports[5].first + milliseconds(5000));
+}
+
+// Every report a handle gets within `span` of clock time, with the time it was read at.
+std::vector<std::pair<milliseconds, Bytes>> ReadFor(VirtualClock& clock, HidHandle& input,
+                                                    milliseconds span) {
+    std::vector<std::pair<milliseconds, Bytes>> reports;
+    const milliseconds end = clock.Now() + span;
+    for (;;) {
+        const milliseconds left = end - clock.Now();
+        auto outcome = Read(input, std::max(left, milliseconds(0)));
+        if (outcome.result != HidReadResult::Report) {
+            return reports;
+        }
+        reports.emplace_back(clock.Now(), outcome.bytes);
+    }
+}
+
+TEST_F(InputTest, GarbageReportsComeOnTheClockAndAreTheSameForTheSameSeed) {
+    Options options;
+    options.plugged = {M::Wired, M::Receiver};
+    options.garbageReports = 200;
+    options.garbagePeriod = milliseconds(50);
+    Start(options);
+    auto wired = Open(M::Wired, "input");
+    auto receiver = Open(M::Receiver, "input");
+    const auto reports = ReadFor(clock_, *wired, milliseconds(20000));
+    ASSERT_EQ(reports.size(), 200u) << "as many as asked for, and no more";
+
+    int inputId = 0;
+    int outOfRange = 0;
+    std::set<size_t> lengths;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [time, bytes] = reports[i];
+        EXPECT_EQ(time, milliseconds(50) * static_cast<long long>(i + 1));
+        ASSERT_FALSE(bytes.empty());
+        lengths.insert(bytes.size());
+        if (bytes[0] != kReportInput || bytes.size() < 11) {
+            continue;
+        }
+        ++inputId;
+        outOfRange += bytes[2] > 7 || bytes[4] > 100 || bytes[6] > 9 ? 1 : 0;
+        // Never a launch of one of the user's programs, never another sensor.
+        EXPECT_TRUE(bytes[7] == 0 || bytes[7] > 10) << int{bytes[7]};
+        EXPECT_TRUE(!SensorIdOfCode(bytes[9]) || bytes[9] == 0x20) << int{bytes[9]};
+    }
+    // Mostly whole reports 4 that the program applies, many with values out of their range;
+    // some short, long or of another id.
+    EXPECT_GT(inputId, 100);
+    EXPECT_LT(inputId, 200);
+    EXPECT_GT(outOfRange, 50);
+    EXPECT_GT(lengths.size(), 5u);
+    EXPECT_EQ(*lengths.rbegin(), kInputReportBytes) << "cut to the read buffer";
+
+    // The receiver got the same reports, and another mouse with the same seed sends them again.
+    std::vector<Bytes> sent;
+    for (const auto& report : reports) {
+        sent.push_back(report.second);
+    }
+    EXPECT_EQ(Drain(*receiver), sent);
+    VirtualClock otherClock;
+    VirtualMouse same(otherClock, options);
+    auto again = same.Open("sim/wired/input");
+    std::vector<Bytes> repeated;
+    for (const auto& report : ReadFor(otherClock, *again, milliseconds(20000))) {
+        repeated.push_back(report.second);
+    }
+    EXPECT_EQ(repeated, sent);
+
+    options.garbageSeed = 99;
+    VirtualClock thirdClock;
+    VirtualMouse other(thirdClock, options);
+    auto differs = other.Open("sim/wired/input");
+    std::vector<Bytes> otherSeed;
+    for (const auto& report : ReadFor(thirdClock, *differs, milliseconds(20000))) {
+        otherSeed.push_back(report.second);
+    }
+    EXPECT_EQ(otherSeed.size(), 200u);
+    EXPECT_NE(otherSeed, sent);
+}
+
+TEST_F(InputTest, GarbageCanBeStartedLaterAndReplacesWhatIsStillDue) {
+    auto input = Open(M::Wired, "input");
+    mouse_->GarbageReports(10, milliseconds(100));
+    mouse_->GarbageReports(3, milliseconds(30));
+    const auto reports = ReadFor(clock_, *input, milliseconds(5000));
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports.back().first, milliseconds(90));
 }
 
 TEST(VirtualMouseRealClock, BlockedReaderWakesForAReportFromAnotherThread) {

@@ -57,6 +57,17 @@ void FirmwareUpdater::Say(int text, std::string format, std::vector<long long> n
     observer_.Status({text, std::move(format), std::move(numbers)});
 }
 
+FirmwareOutcome FirmwareUpdater::Fail(FirmwareOutcome failure, int text) {
+    if (!link_.WiredPresent()) {
+        // What failed is only that the mouse is no longer there: saying that the flash differs
+        // or was cleared would send the user looking for the wrong fault.
+        Say(kTextMouseWentAway);
+        return FirmwareOutcome::MouseWentAway;
+    }
+    Say(text);
+    return failure;
+}
+
 bool FirmwareUpdater::Send(const UpdateReport& report) {
     HidHandle* handle = link_.WiredFeature();
     const bool sent =
@@ -197,8 +208,7 @@ bool FirmwareUpdater::UpdateLowRegion(FirmwareOutcome& failure) {
     for (int block = 0; block < kLowBlocks; ++block) {
         const std::uint32_t offset = static_cast<std::uint32_t>(block) * kFlashBlock;
         if (!WriteBlock(kLowImageBase + offset, LowBlock(image, offset))) {
-            Say(kTextLowWriteFailed);
-            failure = FirmwareOutcome::LowWriteFailed;
+            failure = Fail(FirmwareOutcome::LowWriteFailed, kTextLowWriteFailed);
             return false;
         }
         Say(kTextErasingWriting, "%s(%d/%d)", {++step, kLowSteps});
@@ -213,8 +223,7 @@ bool FirmwareUpdater::UpdateLowRegion(FirmwareOutcome& failure) {
         UpdateReport reply;
         Read(reply, kLowImageBase + offset, kFlashBlock, false);
         if (reply.data != LowBlock(image, offset)) {
-            Say(kTextVerifyFailed);
-            failure = FirmwareOutcome::LowVerifyFailed;
+            failure = Fail(FirmwareOutcome::LowVerifyFailed, kTextVerifyFailed);
             return false;
         }
         Wait(5);
@@ -245,8 +254,7 @@ std::optional<FirmwareOutcome> FirmwareUpdater::UpdateHighRegion() {
     for (size_t block = 0; block < fullBlocks; ++block) {
         if (!WriteBlock(kHighImageBase + static_cast<std::uint32_t>(block * kFlashBlock),
                         image.subspan(block * kFlashBlock, kFlashBlock))) {
-            Say(kTextApplicationWriteFailed);
-            return FirmwareOutcome::HighWriteFailed;
+            return Fail(FirmwareOutcome::HighWriteFailed, kTextApplicationWriteFailed);
         }
         units_ += 4;
         ShowProgress();
@@ -255,8 +263,7 @@ std::optional<FirmwareOutcome> FirmwareUpdater::UpdateHighRegion() {
     if (rest != 0) {
         if (!WriteBlock(kHighImageBase + static_cast<std::uint32_t>(fullBlocks * kFlashBlock),
                         image.subspan(fullBlocks * kFlashBlock, rest))) {
-            Say(kTextLastBlockWriteFailed);
-            return FirmwareOutcome::HighLastWriteFailed;
+            return Fail(FirmwareOutcome::HighLastWriteFailed, kTextLastBlockWriteFailed);
         }
         units_ += 4;
         ShowProgress();
@@ -277,10 +284,14 @@ std::optional<FirmwareOutcome> FirmwareUpdater::UpdateHighRegion() {
         Wait(5);
     }
     if (ImageChecksum(readBack) != imageChecksum()) {
-        Say(kTextReadBackMismatch);
-        SendCommand(FlashCommand::Clear);
-        Wait(3000);
-        return FirmwareOutcome::ReadBackMismatch;
+        const FirmwareOutcome outcome =
+            Fail(FirmwareOutcome::ReadBackMismatch, kTextReadBackMismatch);
+        if (outcome == FirmwareOutcome::ReadBackMismatch) {
+            // A mouse that went away cannot be told to clear what it holds.
+            SendCommand(FlashCommand::Clear);
+            Wait(3000);
+        }
+        return outcome;
     }
     return std::nullopt;
 }
@@ -340,8 +351,12 @@ FirmwareOutcome FirmwareUpdater::Finish() {
         Say(kTextUpToDate);
         return FirmwareOutcome::Updated;
     }
-    Say(kTextStillDifferent);
-    return FirmwareOutcome::StillDifferent;
+    if (!device) {
+        // No checksum came back at all: the mouse did not return from its restart.
+        Say(kTextMouseWentAway);
+        return FirmwareOutcome::MouseWentAway;
+    }
+    return Fail(FirmwareOutcome::StillDifferent, kTextStillDifferent);
 }
 
 }  // namespace tarvex

@@ -41,6 +41,7 @@ enum FirmwareText : int {
     kTextWaiting = 306,
     kTextReadBackMismatch = 307,
     kTextStillDifferent = 308,
+    kTextMouseWentAway = 313,
 };
 
 // What the update tells whoever shows it; every call is optional.
@@ -65,6 +66,9 @@ class FirmwareLink {
     virtual ~FirmwareLink() = default;
     virtual HidHandle* WiredFeature() = 0;
     virtual void DeviceRestarting() {}
+    // Whether the cable device is attached now. A transfer that failed says nothing on its
+    // own (a block write can be refused); this tells a refusal from a mouse that was pulled.
+    virtual bool WiredPresent() = 0;
 };
 
 enum class FirmwareOutcome {
@@ -78,6 +82,7 @@ enum class FirmwareOutcome {
     ReadBackMismatch,     // 307
     StillDifferent,       // 308
     DemoRefused,          // the demonstration package and a mouse that is not virtual
+    MouseWentAway,        // 313: the mouse was pulled, or did not come back after its restart
 };
 
 // The check and update of the mouse's firmware: the header read, the low region (image 367)
@@ -109,6 +114,9 @@ class FirmwareUpdater {
     std::optional<FirmwareOutcome> UpdateHighRegion();
     FirmwareOutcome Finish();
 
+    // After a failure: the outcome to end with and its text, `failure` when the mouse is still
+    // there, else that it went away.
+    FirmwareOutcome Fail(FirmwareOutcome failure, int text);
     bool Send(const UpdateReport& report);
     // Sends a read request and reads the reply into `report`, with the 5 ms waits around the
     // read (the second only when `settle` is set). False when no reply came.
