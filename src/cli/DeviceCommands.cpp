@@ -49,6 +49,25 @@ void OpenFeatureHandles(DeviceRig& rig, DeviceConnection& connection) {
     }
 }
 
+// "1 command acknowledged", "11 commands acknowledged".
+std::string Commands(int count) {
+    return std::to_string(count) + (count == 1 ? " command" : " commands") + " acknowledged";
+}
+
+// The one line of a write the mouse did not wholly take: how many of how many commands, and
+// whether the device the commands went to is still there.
+std::string NotAcknowledged(DeviceRig& rig, ConnectionMode mode, int unacknowledged, int commands) {
+    std::string text = "the mouse did not acknowledge " + std::to_string(unacknowledged) + " of " +
+                       std::to_string(commands) + (commands == 1 ? " command" : " commands");
+    const ModeInterfaces now = DiscoverModes(rig.backend->Enumerate())[static_cast<size_t>(mode)];
+    if (!now.connected) {
+        text += " (the ";
+        text += ModeName(mode);
+        text += " device went away during the write)";
+    }
+    return text;
+}
+
 // Reads the next input report of a handle, waiting up to `timeout`.
 std::optional<std::vector<std::uint8_t>> NextReport(HidHandle& input,
                                                     std::chrono::milliseconds timeout) {
@@ -209,8 +228,10 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
     {
         CStdioFileEx settingsFile;
         AppSettings settings;
-        if (settingsFile.Open(AppSettings::FilePath(folder), CStdioFileEx::Mode::Read) &&
+        if (settingsFile.Open(AppSettings::FilePath(folder), CStdioFileEx::Mode::Read,
+                              CStdioFileEx::kSettingsFileLimit) &&
             settings.ReadFrom(settingsFile)) {
+            settings.Repair(folder);
             store.settings() = settings;
             sensorSource = AppSettings::FilePath(folder);
         }
@@ -219,14 +240,14 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
     store.SetSensorId(static_cast<std::uint16_t>(store.settings().HexValue(AppSettings::kSensor)));
     const ParseResult parsed = ParseProfileFile(FromUtf8(options.file), store.profile(0));
     if (!parsed) {
-        return Fail(streams, options.file + ": " + parsed.Message());
+        return Fail(streams, parsed.Describe(options.file));
     }
     MacroLibrary library;
     const std::u16string libraryPath = MacroLibrary::FilePath(folder);
     if (const ParseResult loaded = LoadLibrary(libraryPath, library);
         !loaded && std::filesystem::exists(ToPath(libraryPath))) {
         // Macros the damaged part held will be missing; say so, but write what there is.
-        streams.err << "tarvexctl: warning: " << ToUtf8(libraryPath) << ": " << loaded.Message()
+        streams.err << "tarvexctl: warning: " << loaded.Describe(ToUtf8(libraryPath))
                     << "; the macros after it are missing\n";
     }
     library.libraryChanged = true;  // the buttons take their macros from this library
@@ -261,9 +282,15 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
                         << " names a macro the library does not hold; it was sent as disabled\n";
         }
     }
-    streams.out << "wrote " << options.file << " to the mouse (" << ModeName(*rig->CommandMode())
-                << ", sensor " << Hex4(store.sensorId()) << " from " << ToUtf8(sensorSource)
-                << "): " << connection.framesSent() << " frames\n";
+    const ConnectionMode mode = *rig->CommandMode();
+    if (result.unacknowledged > 0) {
+        return Fail(streams,
+                    options.file + ": " +
+                        NotAcknowledged(*rig, mode, result.unacknowledged, result.commands));
+    }
+    streams.out << "wrote " << options.file << " to the mouse (" << ModeName(mode) << ", sensor "
+                << Hex4(store.sensorId()) << " from " << ToUtf8(sensorSource)
+                << "): " << Commands(result.commands) << '\n';
     return kExitOk;
 }
 
@@ -275,8 +302,12 @@ int RunReset(const GlobalOptions& global, Streams& streams) {
     DeviceConnection connection(*rig->clock);
     OpenFeatureHandles(*rig, connection);
     constexpr std::uint8_t kResetAll[] = {0xFF};
-    connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll);
-    streams.out << "factory reset sent to the mouse (" << ModeName(*rig->CommandMode()) << ")\n";
+    const ConnectionMode mode = *rig->CommandMode();
+    if (!connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll)) {
+        return Fail(streams, "factory reset: " + NotAcknowledged(*rig, mode, 1, 1));
+    }
+    streams.out << "factory reset sent to the mouse (" << ModeName(mode) << "): " << Commands(1)
+                << '\n';
     return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "device/hid/PlatformHidBackend.h"
+#include "sim/FaultText.h"
 #include "sim/VirtualMouse.h"
 
 namespace tarvex::cli {
@@ -155,6 +156,8 @@ std::optional<DeviceRig> OpenHidRig(const GlobalOptions& global, Streams& stream
         options.announceOnOpen = true;
         // A mouse that takes firmware updates (version high byte 2).
         options.wiredVersion = 0x0210;
+        // Checked when the command line was read, so it cannot fail here.
+        sim::ParseFaultText(global.simFaults, options);
         rig.mouse = std::make_unique<sim::VirtualMouse>(*rig.clock, options);
         rig.backend = rig.mouse.get();
     } else {

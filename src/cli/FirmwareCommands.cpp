@@ -75,6 +75,10 @@ class CliFirmwareLink final : public FirmwareLink {
         return handle_.get();
     }
     void DeviceRestarting() override { handle_.reset(); }
+    bool WiredPresent() override {
+        return DiscoverModes(backend_.Enumerate())[static_cast<size_t>(ConnectionMode::Wired)]
+            .connected;
+    }
 
   private:
     HidBackend& backend_;
@@ -115,6 +119,9 @@ class CliFirmwareObserver final : public FirmwareObserver {
         }
     }
     void Restarting() override { Line("restarting the mouse", !streams_.terminal); }
+
+    // The last status shown, which names what ended an update.
+    const std::string& lastStatus() const { return status_; }
 
   private:
     void Line(const std::string& text, bool ownLine) {
@@ -201,12 +208,16 @@ int RunUpdate(const GlobalOptions& global, Streams& streams) {
     CliFirmwareLink link(*rig->backend);
     FirmwareOutcome outcome{};
     int failed = 0;
+    std::string lastStatus;
     {
         CliFirmwareObserver observer(streams, language);
         FirmwareUpdater updater(BuiltInFirmware(), *rig->clock, link, observer);
         outcome = updater.Run(version, rig->backend->IsVirtual());
         failed = updater.failedTransfers();
+        lastStatus = observer.lastStatus();
     }
+    const std::string failedText =
+        std::to_string(failed) + (failed == 1 ? " transfer" : " transfers") + " failed";
     switch (outcome) {
         case FirmwareOutcome::Updated:
             streams.out << "firmware updated\n";
@@ -220,11 +231,15 @@ int RunUpdate(const GlobalOptions& global, Streams& streams) {
                 "the built-in firmware is a demonstration package; it never touches a real mouse");
         case FirmwareOutcome::NotUpdateMode:
             return Fail(streams, "the mouse is not in update mode; nothing was sent");
+        case FirmwareOutcome::MouseWentAway:
+            return Fail(streams,
+                        "the update did not complete: the mouse went away (" + failedText + ")");
         default:
-            return Fail(streams, failed > 0
-                                     ? "the update did not complete (" + std::to_string(failed) +
-                                           " transfers failed: was the mouse unplugged?)"
-                                     : "the update did not complete");
+            // The mouse is still there; the status that ended the update says what failed.
+            return Fail(
+                streams,
+                "the update did not complete: " + (lastStatus.empty() ? failedText : lastStatus) +
+                    (failed > 0 && !lastStatus.empty() ? " (" + failedText + ")" : std::string()));
     }
 }
 

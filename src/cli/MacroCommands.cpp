@@ -21,8 +21,9 @@ int RunShow(const ShowOptions& options, Streams& streams) {
     // The scratch kind keeps the file's own selected location, which is worth showing.
     MacroLibrary library(MacroLibrary::Kind::Scratch);
     CStdioFileEx file;
-    if (!file.Open(FromUtf8(options.file), CStdioFileEx::Mode::Read)) {
-        return Fail(streams, options.file + ": cannot open the file");
+    if (!file.Open(FromUtf8(options.file), CStdioFileEx::Mode::Read,
+                   CStdioFileEx::kLibraryFileLimit)) {
+        return Fail(streams, options.file + " " + file.reason());
     }
     const ParseResult result = LoadLibraryFrom(file, library);
     // A damaged library still shows what was read before the line that failed.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -67,6 +68,7 @@ struct NewOptions {
 struct FileOptions {
     std::string file;
     bool json = false;
+    std::string sensor;  // the DPI table the levels index; empty: any sensor's
 };
 
 std::u16string DataFolderOf(const GlobalOptions& global) {
@@ -89,18 +91,36 @@ int RunNew(const NewOptions& options, const GlobalOptions& global, Streams& stre
     return kExitOk;
 }
 
+// Shows (`print`) or checks a profile file. A value outside its field's range does not stop
+// the program from using the file, which reads it as the nearest valid value: `show` prints
+// the values as read and warns about each repair; `check` reports each as an error.
 int RunShow(const FileOptions& options, bool print, Streams& streams) {
     ProfileImage image;
-    const ProfileParseResult result = ParseProfileFile(FromUtf8(options.file), image);
+    std::vector<ProfileRangeIssue> issues;
+    const std::uint16_t sensor =
+        options.sensor.empty() ? kAnySensor : SensorIdOf(options.sensor).value_or(kAnySensor);
+    const ProfileParseResult result =
+        ParseProfileFile(FromUtf8(options.file), image, &issues, sensor);
     if (!result) {
-        return Fail(streams, options.file + ": " + result.Message());
+        return Fail(streams, result.Describe(options.file));
     }
-    if (print) {
-        if (options.json) {
-            streams.out << ProfileToJson(image).dump(2) << '\n';
-        } else {
-            streams.out << ProfileToText(image);
+    if (!print) {
+        for (const ProfileRangeIssue& issue : issues) {
+            streams.err << "tarvexctl: " << options.file << ": " << issue.Message() << '\n';
         }
+        return issues.empty() ? kExitOk : kExitFailure;
+    }
+    if (options.json) {
+        nlohmann::ordered_json j = ProfileToJson(image);
+        if (!issues.empty()) {
+            j["rangeIssues"] = RangeIssuesToJson(issues);
+        }
+        streams.out << j.dump(2) << '\n';
+    } else {
+        streams.out << ProfileToText(image);
+    }
+    for (const ProfileRangeIssue& issue : issues) {
+        streams.err << "tarvexctl: warning: " << options.file << ": " << issue.Message() << '\n';
     }
     return kExitOk;
 }
@@ -125,6 +145,9 @@ void InstallProfileCommands(CLI::App& group, CommandRun& chosen) {
     auto showOptions = std::make_shared<FileOptions>();
     CLI::App* show = group.add_subcommand("show", "Print every field of a profile file");
     show->add_flag("--json", showOptions->json, "Print JSON with the file's key names");
+    show->add_option("--sensor", showOptions->sensor,
+                     "Sensor id whose DPI table the levels index, hexadecimal (default: any)")
+        ->check(CheckSensor);
     show->add_option("FILE", showOptions->file, "Profile file")->required();
     show->callback([showOptions, &chosen] {
         chosen = [showOptions](const GlobalOptions&, Streams& streams) {
@@ -133,8 +156,12 @@ void InstallProfileCommands(CLI::App& group, CommandRun& chosen) {
     });
 
     auto checkOptions = std::make_shared<FileOptions>();
-    CLI::App* check =
-        group.add_subcommand("check", "Exit 0 when a profile file parses, 1 otherwise");
+    CLI::App* check = group.add_subcommand(
+        "check", "Exit 0 when a profile file parses with every value in range, 1 otherwise");
+    check
+        ->add_option("--sensor", checkOptions->sensor,
+                     "Sensor id whose DPI table the levels index, hexadecimal (default: any)")
+        ->check(CheckSensor);
     check->add_option("FILE", checkOptions->file, "Profile file")->required();
     check->callback([checkOptions, &chosen] {
         chosen = [checkOptions](const GlobalOptions&, Streams& streams) {

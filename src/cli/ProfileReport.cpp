@@ -142,6 +142,18 @@ Json ProfileToJson(const ProfileImage& p) {
     return j;
 }
 
+Json RangeIssuesToJson(const std::vector<ProfileRangeIssue>& issues) {
+    Json out = Json::array();
+    for (const ProfileRangeIssue& issue : issues) {
+        out.push_back({{"line", issue.line},
+                       {"field", issue.field},
+                       {"found", issue.found},
+                       {"allowed", issue.allowed},
+                       {"readAs", issue.kept}});
+    }
+    return out;
+}
+
 std::string ProfileToText(const ProfileImage& p) {
     const Json j = ProfileToJson(p);
     std::string out;

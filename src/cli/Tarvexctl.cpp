@@ -1,6 +1,7 @@
 #include "cli/Tarvexctl.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +11,7 @@
 #include "cli/HidCommands.h"
 #include "cli/MacroCommands.h"
 #include "cli/ProfileCommands.h"
+#include "sim/FaultText.h"
 
 namespace tarvex::cli {
 namespace {
@@ -44,6 +46,12 @@ std::string UnknownCommand(const CLI::App& app) {
     return left.empty() ? std::string() : left.front();
 }
 
+// Checks a fault list for the virtual mouse.
+std::string CheckFaults(const std::string& text) {
+    sim::Options probe;
+    return sim::ParseFaultText(text, probe);
+}
+
 }  // namespace
 
 int Fail(Streams& streams, const std::string& reason) {
@@ -66,6 +74,13 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
     CLI::Option* virtualClock = app.add_flag("--virtual-clock", global.virtualClock,
                                              "With --simulate: waits cost no real time");
     virtualClock->needs(simulate);
+    CLI::Option* faults =
+        app.add_option("--sim-faults", global.simFaults,
+                       std::string("With --simulate: make the virtual mouse misbehave; a comma "
+                                   "list of ") +
+                           sim::kFaultsSyntax + " (default: $" + sim::kFaultsVariable + ")")
+            ->check(CheckFaults);
+    faults->needs(simulate);
     app.require_subcommand(1);
     app.fallthrough();
 
@@ -99,6 +114,16 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
         return kExitUsage;
     }
     global.simulate = simulate->count() > 0;
+    // The variable counts only for the virtual mouse: a real mouse is never made to fail.
+    if (const char* variable = std::getenv(sim::kFaultsVariable);
+        global.simulate && faults->count() == 0 && variable != nullptr) {
+        if (const std::string error = CheckFaults(variable); !error.empty()) {
+            streams.err << "tarvexctl: " << sim::kFaultsVariable << ": " << error
+                        << " (see tarvexctl --help)\n";
+            return kExitUsage;
+        }
+        global.simFaults = variable;
+    }
     if (!chosen) {
         streams.err << "tarvexctl: no command given (see tarvexctl --help)\n";
         return kExitUsage;

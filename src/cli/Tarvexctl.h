@@ -30,6 +30,9 @@ struct GlobalOptions {
     bool simulate = false;       // talk to the virtual mouse instead of real devices
     std::string simulatedModes;  // its devices: a comma list of wired, receiver, ble
     bool virtualClock = false;   // its waits cost no real time
+    // Its faults, checked already (sim::ParseFaultText): --sim-faults, or TARVEX_SIM_FAULTS
+    // when the command line names none.
+    std::string simFaults;
 };
 
 // What a parsed subcommand runs, chosen while the command line is parsed.

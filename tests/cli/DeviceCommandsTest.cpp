@@ -58,31 +58,45 @@ std::vector<std::string> Simulated(const std::string& modes, std::vector<std::st
     return args;
 }
 
-// Points the virtual mouse's trace at a file for as long as the object lives.
-class TraceVariable {
+// Sets an environment variable for as long as the object lives.
+class ScopedVariable {
   public:
-    explicit TraceVariable(const fs::path& file) { Set(file.string()); }
-    ~TraceVariable() { Unset(); }
-    TraceVariable(const TraceVariable&) = delete;
-    TraceVariable& operator=(const TraceVariable&) = delete;
+    ScopedVariable(const char* name, const std::string& value) : name_(name) { Set(value); }
+    ~ScopedVariable() { Unset(); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
   private:
-    static constexpr const char* kName = "TARVEX_SIM_TRACE";
 #ifdef _WIN32
-    static void Set(const std::string& value) {
-        _putenv_s(kName, value.c_str());
+    void Set(const std::string& value) {
+        _putenv_s(name_, value.c_str());
     }
-    static void Unset() {
-        _putenv_s(kName, "");
+    void Unset() {
+        _putenv_s(name_, "");
     }
 #else
-    static void Set(const std::string& value) {
-        setenv(kName, value.c_str(), 1);
+    void Set(const std::string& value) {
+        setenv(name_, value.c_str(), 1);
     }
-    static void Unset() {
-        unsetenv(kName);
+    void Unset() {
+        unsetenv(name_);
     }
 #endif
+    const char* name_;
+};
+
+// Points the virtual mouse's trace at a file for as long as the object lives.
+class TraceVariable : public ScopedVariable {
+  public:
+    explicit TraceVariable(const fs::path& file)
+        : ScopedVariable("TARVEX_SIM_TRACE", file.string()) {}
+};
+
+// Switches faults of the virtual mouse on through the environment for as long as it lives.
+class FaultsVariable : public ScopedVariable {
+  public:
+    explicit FaultsVariable(const std::string& faults)
+        : ScopedVariable("TARVEX_SIM_FAULTS", faults) {}
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -573,8 +587,9 @@ TEST(TarvexctlApply, NewProfileGoesAsElevenAcknowledgedFrames) {
     }
     EXPECT_EQ(result.code, cli::kExitOk);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "wrote " + profile +
-                              " to the mouse (wired, sensor 0x3220 from default): 11 frames\n");
+    EXPECT_EQ(result.out,
+              "wrote " + profile +
+                  " to the mouse (wired, sensor 0x3220 from default): 11 commands acknowledged\n");
     EXPECT_EQ(Snapshot(data), before);
 
     const std::vector<TraceEntry> entries = ReadTrace(trace);
@@ -669,7 +684,7 @@ TEST(TarvexctlApply, MacroButtonsTakeTheirMacrosFromTheDataFolderLibrary) {
         EXPECT_EQ(result.code, cli::kExitOk);
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(HasText(result.out, "(wired, sensor 0x3335 from "));
-        EXPECT_TRUE(HasText(result.out, "config.ini): 15 frames\n"));
+        EXPECT_TRUE(HasText(result.out, "config.ini): 15 commands acknowledged\n"));
         EXPECT_EQ(Snapshot(data), before);
 
         const std::vector<TraceEntry> entries = ReadTrace(trace);
@@ -731,7 +746,7 @@ TEST(TarvexctlApply, WarnsAboutMacrosItCannotFind) {
     ASSERT_EQ(warnings.size(), 2u) << result.err;
     EXPECT_TRUE(HasText(warnings[0], "MacroLibraryFile.mlf: line "));
     EXPECT_TRUE(HasText(warnings[1], "button 6 names a macro the library does not hold"));
-    EXPECT_TRUE(HasText(result.out, "11 frames"));
+    EXPECT_TRUE(HasText(result.out, "11 commands acknowledged"));
 }
 
 TEST(TarvexctlApply, FramesGoToTheFirstOfWiredBleAndReceiver) {
@@ -817,7 +832,7 @@ TEST(TarvexctlReset, ConfirmedResetSendsTheFactoryResetFrame) {
     }
     EXPECT_EQ(result.code, cli::kExitOk);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "factory reset sent to the mouse (wired)\n");
+    EXPECT_EQ(result.out, "factory reset sent to the mouse (wired): 1 command acknowledged\n");
     const std::vector<TraceEntry> entries = ReadTrace(trace);
     ExpectFramesSealedAndAcknowledged(entries);
     const std::vector<TraceEntry> frames = Sets(entries);
@@ -825,6 +840,158 @@ TEST(TarvexctlReset, ConfirmedResetSendsTheFactoryResetFrame) {
     EXPECT_EQ(frames[0].dev, "wired");
     // Sequence number 1: the other bytes add up to 0x116, so the checksum is 0x16.
     EXPECT_EQ(Hex(frames[0].data), Hex(Padded({0x06, 0x0F, 0x01, 0x01, 0x16, 0xFF}, 32)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// apply and reset with a mouse that misbehaves
+
+struct MisbehavingCase {
+    const char* name;
+    std::vector<std::string> options;  // after --simulate --virtual-clock
+    std::string variable;              // TARVEX_SIM_FAULTS ("" leaves it unset)
+    int code;
+    std::string said;  // the whole of stderr on failure, the end of stdout otherwise
+};
+
+TEST(TarvexctlApply, AMouseThatDoesNotAcknowledgeEveryCommandFailsWithTheCount) {
+    const MisbehavingCase cases[] = {
+        {"no acknowledgement",
+         {"--sim-faults=no-ack"},
+         "",
+         cli::kExitFailure,
+         ": the mouse did not acknowledge 11 of 11 commands\n"},
+        // Every frame is sent four times, but each counts once.
+        {"no acknowledgement, from the environment",
+         {},
+         "no-ack",
+         cli::kExitFailure,
+         ": the mouse did not acknowledge 11 of 11 commands\n"},
+        // The fifth read takes a frame: every other command gets through.
+        {"late acknowledgement",
+         {"--sim-faults=late-ack=5"},
+         "",
+         cli::kExitFailure,
+         ": the mouse did not acknowledge 6 of 11 commands\n"},
+        {"unplugged after three frames",
+         {"--sim-faults=unplug-after=wired:3"},
+         "",
+         cli::kExitFailure,
+         ": the mouse did not acknowledge 9 of 11 commands (the wired device went away during "
+         "the write)\n"},
+        // The command line's list replaces the variable's.
+        {"the option wins over the variable",
+         {"--sim-faults=late-ack=5"},
+         "no-ack",
+         cli::kExitFailure,
+         ": the mouse did not acknowledge 6 of 11 commands\n"},
+        // Late, but within the four sends: a success.
+        {"acknowledged on the third read",
+         {"--sim-faults=late-ack=3"},
+         "",
+         cli::kExitOk,
+         "): 11 commands acknowledged\n"},
+        // Faults that do not touch the commands leave the write alone.
+        {"garbage reports and firmware faults",
+         {"--sim-faults=garbage-reports=50:10,fail-block-writes=2,corrupt-reads=0x10-0x20"},
+         "",
+         cli::kExitOk,
+         "): 11 commands acknowledged\n"},
+        {"another device unplugged",
+         {"--sim-faults=unplug-after=receiver:1"},
+         "",
+         cli::kExitOk,
+         "): 11 commands acknowledged\n"},
+    };
+    for (const MisbehavingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string profile = PathIn(dir, "new.psf");
+        ASSERT_EQ(Tarvexctl({"--data-dir", dir.path().string(), "profile", "new", "--slot", "0",
+                             "-o", profile})
+                      .code,
+                  cli::kExitOk);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"apply", "--data-dir", (dir.path() / "data").string(), profile});
+        Result result;
+        {
+            std::optional<FaultsVariable> variable;
+            if (!c.variable.empty()) {
+                variable.emplace(c.variable);
+            }
+            result = Tarvexctl(Simulated("wired,receiver", args));
+        }
+        EXPECT_EQ(result.code, c.code);
+        if (c.code == cli::kExitOk) {
+            EXPECT_EQ(result.err, "");
+            EXPECT_TRUE(result.out.ends_with(c.said)) << result.out;
+            continue;
+        }
+        EXPECT_EQ(result.out, "");
+        ExpectOneErrorLine(result);
+        EXPECT_EQ(result.err, "tarvexctl: " + profile + c.said);
+    }
+}
+
+TEST(TarvexctlReset, AResetTheMouseDidNotAcknowledgeFails) {
+    const MisbehavingCase cases[] = {
+        {"no acknowledgement",
+         {"--sim-faults=no-ack"},
+         "",
+         cli::kExitFailure,
+         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command\n"},
+        {"late acknowledgement",
+         {"--sim-faults=late-ack=5"},
+         "",
+         cli::kExitFailure,
+         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command\n"},
+        {"unplugged by the reset",
+         {},
+         "unplug-after=1",
+         cli::kExitFailure,
+         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command (the wired "
+         "device went away during the write)\n"},
+        {"acknowledged on the fourth read",
+         {"--sim-faults=late-ack=4"},
+         "",
+         cli::kExitOk,
+         "factory reset sent to the mouse (wired): 1 command acknowledged\n"},
+    };
+    for (const MisbehavingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"reset", "--yes"});
+        Result result;
+        {
+            std::optional<FaultsVariable> variable;
+            if (!c.variable.empty()) {
+                variable.emplace(c.variable);
+            }
+            result = Tarvexctl(Simulated("", args));
+        }
+        EXPECT_EQ(result.code, c.code);
+        if (c.code == cli::kExitOk) {
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.out, c.said);
+        } else {
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, c.said);
+        }
+    }
+}
+
+TEST(TarvexctlDeviceUsage, AWrongFaultListInTheEnvironmentIsAUsageErrorOnlyWhenSimulating) {
+    TempDir dir;
+    FaultsVariable variable("late-ack=0");
+    const Result simulated = Tarvexctl(Simulated("", {"status"}));
+    EXPECT_EQ(simulated.code, cli::kExitUsage);
+    EXPECT_EQ(simulated.out, "");
+    ExpectOneErrorLine(simulated);
+    EXPECT_TRUE(HasText(simulated.err, "TARVEX_SIM_FAULTS: late-ack needs a whole number"));
+
+    // A real mouse is never made to fail: without --simulate the variable is not read.
+    const Result real = Tarvexctl({"--data-dir", dir.path().string(), "profile", "new", "--slot",
+                                   "0", "-o", PathIn(dir, "new.psf")});
+    EXPECT_EQ(real.code, cli::kExitOk) << real.err;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1084,6 +1251,38 @@ TEST(TarvexctlFirmware, WithoutTheCableNothingIsSent) {
     }
 }
 
+TEST(TarvexctlFirmware, AnUpdateThatFailsSaysWhatFailedAndAPulledMouseIsSaidToHaveGone) {
+    struct Case {
+        const char* faults;
+        std::string lastStatus;  // the last line of stdout
+        std::string error;       // the whole of stderr
+    };
+    const Case cases[] = {
+        {"fail-block-writes=4", "Writing the firmware failed.",
+         "tarvexctl: the update did not complete: Writing the firmware failed. (4 transfers "
+         "failed)\n"},
+        {"corrupt-reads=0x52000-0x53000", "The written application does not match and was cleared.",
+         "tarvexctl: the update did not complete: The written application does not match and was "
+         "cleared.\n"},
+        // Pulled during the low region's writes: not a write that failed, nor a flash that was
+        // cleared or still differs.
+        {"unplug-after-update=200", "The mouse went away before the update finished.",
+         "tarvexctl: the update did not complete: the mouse went away (4 transfers failed)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        TempDir dir;
+        InstallLanguageFiles(dir);
+        const Result result =
+            Tarvexctl({"--data-dir", dir.path().string(), "--simulate", "--virtual-clock",
+                       std::string("--sim-faults=") + c.faults, "firmware", "update", "--yes"});
+        EXPECT_EQ(result.code, cli::kExitFailure);
+        ASSERT_FALSE(Lines(result.out).empty());
+        EXPECT_EQ(Lines(result.out).back(), c.lastStatus);
+        EXPECT_EQ(result.err, c.error);
+    }
+}
+
 TEST(TarvexctlFirmware, TextsComeFromBesideTheProgramWhenTheDataFolderHasNone) {
     // The language files are built into <program folder>/lang.
     const std::string programFolder = fs::path(TARVEX_LANGUAGE_DIR).parent_path().string();
@@ -1155,6 +1354,9 @@ TEST(TarvexctlDeviceUsage, WrongCommandLinesExitTwoAndTouchNothing) {
         {Simulated("", {"apply"}), "FILE"},
         {Simulated("", {"reset"}), "--yes"},
         {Simulated("", {"firmware", "update"}), "--yes"},
+        {Simulated("", {"--sim-faults=bogus", "devices"}), "unknown fault \"bogus\""},
+        {Simulated("", {"--sim-faults=unplug-after=usb:2", "status"}), "\"usb\""},
+        {{"--sim-faults=no-ack", "devices"}, "--simulate"},
     };
     for (const Case& c : cases) {
         std::string joined;

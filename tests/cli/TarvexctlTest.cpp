@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliTestSupport.h"
@@ -266,15 +267,12 @@ TEST(TarvexctlProfileCheck, BrokenFileNamesFileLineAndWhatWasExpected) {
         {"file ends early", EditedProfile(41, std::nullopt), 41, "ends early"},
         {"pair line starting with '='", EditedProfile(5, u"=x"), 5, "setting pair 3"},
         {"first line with a carriage return", EditedProfile(1, u"[Setting]\r"), 1, "[Setting]"},
-        {"missing file", std::nullopt, 1, "cannot be opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir dir;
         const std::string file = PathIn(dir, "broken.psf");
-        if (c.contents) {
-            WriteBytes(file, Utf16File(*c.contents));
-        }
+        WriteBytes(file, Utf16File(*c.contents));
         const auto before = Snapshot(dir.path());
 
         const Result result = Tarvexctl({"profile", "check", file});
@@ -286,6 +284,119 @@ TEST(TarvexctlProfileCheck, BrokenFileNamesFileLineAndWhatWasExpected) {
         EXPECT_TRUE(HasText(result.err, c.expected));
         EXPECT_EQ(Snapshot(dir.path()), before);
     }
+}
+
+TEST(TarvexctlProfileCheck, WhatIsNoRegularFileIsRefusedAtOnceWithItsReason) {
+    // A FIFO would block the reader for ever and a device would feed it without end.
+    TempDir dir;
+    const std::string fifo = PathIn(dir, "fifo.psf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(PathIn(dir, "folder.psf"));
+    const std::pair<std::string, const char*> cases[] = {
+        {PathIn(dir, "absent.psf"), "does not exist"},
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {PathIn(dir, "folder.psf"), "is a directory"},
+    };
+    for (const auto& [file, reason] : cases) {
+        for (const char* command : {"check", "show"}) {
+            SCOPED_TRACE(file + " " + command);
+            const Result result = Tarvexctl({"profile", command, file});
+            EXPECT_EQ(result.code, cli::kExitFailure);
+            EXPECT_EQ(result.err, "tarvexctl: " + file + " " + reason + "\n");
+        }
+    }
+}
+
+TEST(TarvexctlProfileCheck, ValuesOutOfRangeAreErrorsNamingTheirLines) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> options;
+        int line;
+        std::u16string text;
+        int code;
+        std::vector<std::string> errors;  // after "tarvexctl: FILE: "
+    };
+    const Case cases[] = {
+        {"current DPI level",
+         {},
+         42,
+         u"\tCurrentDPILevelValue=24",
+         cli::kExitFailure,
+         {"line 42: CurrentDPILevelValue is 24 (allowed 00 to 07); read as 02"}},
+        {"two bytes of one line",
+         {},
+         56,
+         u"\tLighting1ModeValue=E81B00",
+         cli::kExitFailure,
+         {"line 56: Lighting1ModeValue[0] is E8 (allowed 00 to 09); read as 01",
+          "line 56: Lighting1ModeValue[1] is 1B (allowed 00); read as 00"}},
+        {"macro identity beyond 32 bits",
+         {},
+         79,
+         u"\tMacroKeyIndex=4294967297",
+         cli::kExitFailure,
+         {"line 79: MacroKeyIndex of key 1 is 4294967297 (allowed 0 to 4294967295); read as 0 "
+          "(no macro)"}},
+        {"a DPI index past the named sensor's table",
+         {"--sensor", "0x3220"},
+         26,
+         u"\tXYSetting1ValueX=0050",
+         cli::kExitFailure,
+         {"line 26: XYSetting1ValueX is 0050 (allowed 0000 to 004F); read as 004F"}},
+        {"the same index with no sensor named fits some sensor's table",
+         {},
+         26,
+         u"\tXYSetting1ValueX=0050",
+         cli::kExitOk,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string file = PathIn(dir, "range.psf");
+        WriteBytes(file, Utf16File(EditedProfile(c.line, c.text)));
+        const auto before = Snapshot(dir.path());
+
+        std::vector<std::string> args = {"profile", "check"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const Result result = Tarvexctl(args);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.out, "");
+        std::vector<std::string> expected;
+        for (const std::string& error : c.errors) {
+            expected.push_back("tarvexctl: " + file + ": " + error);
+        }
+        EXPECT_EQ(Lines(result.err), expected);
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+}
+
+TEST(TarvexctlProfileShow, ShowsRepairedValuesAndWarnsAboutEach) {
+    TempDir dir;
+    const std::string file = PathIn(dir, "range.psf");
+    WriteBytes(file, Utf16File(EditedProfile(42, u"\tCurrentDPILevelValue=24")));
+    const std::string warning = "tarvexctl: warning: " + file +
+                                ": line 42: CurrentDPILevelValue is 24 (allowed 00 to 07); "
+                                "read as 02\n";
+
+    const Result text = Tarvexctl({"profile", "show", file});
+    EXPECT_EQ(text.code, cli::kExitOk);
+    const std::vector<std::string> lines = Lines(text.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CurrentDPILevelValue = 2"), lines.end());
+    EXPECT_EQ(text.err, warning);
+
+    const Result json = Tarvexctl({"profile", "show", "--json", file});
+    EXPECT_EQ(json.code, cli::kExitOk);
+    EXPECT_EQ(json.err, warning);
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["CurrentDPILevelValue"], 2);
+    ASSERT_EQ(j["rangeIssues"].size(), 1u);
+    EXPECT_EQ(j["rangeIssues"][0]["line"], 42);
+    EXPECT_EQ(j["rangeIssues"][0]["field"], "CurrentDPILevelValue");
+    EXPECT_EQ(j["rangeIssues"][0]["found"], "24");
+    EXPECT_EQ(j["rangeIssues"][0]["readAs"], "02");
 }
 
 // ---------------------------------------------------------------------------------------------
