@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and starts Tarvex on the virtual mouse (a cable and a receiver). It does
 # what an installer does: the udev rule that lets the user at the machine reach a real mouse
-# (scripts/setup.sh), and the shipped language files put into the user's data folder when they
-# are not there.
+# (scripts/setup.sh). The program itself puts the shipped language files into the user's data
+# folder when they are not there.
 # Every transfer of the virtual mouse is written to build/sim-trace.jsonl. Without a display,
 # the main window is rendered to build/screenshots/main.png instead.
 set -euo pipefail
@@ -10,15 +10,8 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
-# The language files, as the installer leaves them; a user's own copies are kept.
-config="${XDG_CONFIG_HOME:-$HOME/.config}/ZuvuzaVazavErer20241212U/config"
-mkdir -p "$config"
-for file in LanSetting.ini Lan_EN.txt Lan.txt; do
-  [ -e "$config/$file" ] || cp "build/bin/lang/$file" "$config/"
-done
-
 export TARVEX_SIM_TRACE="${TARVEX_SIM_TRACE:-$PWD/build/sim-trace.jsonl}"
-echo "Settings and profiles: $(dirname "$config")"
+echo "Settings and profiles: ${XDG_CONFIG_HOME:-$HOME/.config}/ZuvuzaVazavErer20241212U"
 echo "Virtual mouse trace:   $TARVEX_SIM_TRACE"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

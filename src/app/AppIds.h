@@ -92,6 +92,7 @@ constexpr int kTextAttentionTitle = 150;
 constexpr int kTextButtonRestored = 151;
 constexpr int kTextNoMouseFound = 155;
 constexpr int kTextMouseUnreachable = 156;
+constexpr int kTextNotAcknowledged = 312;  // a write the mouse did not wholly confirm
 constexpr int kTextApplying = 146;
 
 // Text colours.

@@ -1,6 +1,9 @@
 #include "app/AppOptions.h"
 
 #include <algorithm>
+#include <string>
+
+#include "sim/FaultText.h"
 
 namespace tarvex::app {
 namespace {
@@ -24,6 +27,12 @@ std::optional<std::vector<ConnectionMode>> ParseModes(const QString& text) {
     return modes;
 }
 
+// Why a fault list is wrong, in one line; empty when it is right.
+QString FaultError(const QString& text) {
+    sim::Options probe;
+    return QString::fromStdString(sim::ParseFaultText(text.toStdString(), probe));
+}
+
 }  // namespace
 
 QString AppUsage() {
@@ -31,17 +40,28 @@ QString AppUsage() {
            "  --simulate[=MODES]   run on the virtual mouse; MODES is a comma list of wired,\n"
            "                       receiver and ble (default wired)\n"
            "  --virtual-clock      with --simulate: the mouse's waits take no time\n"
+           "  --sim-faults=LIST    with --simulate: the virtual mouse misbehaves; LIST is a\n"
+           "                       comma list of no-ack, late-ack=N,\n"
+           "                       unplug-after=[wired|receiver|ble:]N, unplug-after-update=N,\n"
+           "                       fail-block-writes=N, corrupt-reads=FROM-TO,\n"
+           "                       garbage-reports[=COUNT[:MS]]\n"
            "  --data-dir DIR       keep settings and profiles in DIR instead of\n"
            "                       $XDG_CONFIG_HOME/ZuvuzaVazavErer20241212U\n"
            "  --screenshot FILE    start, render the main window to FILE (PNG) and exit\n"
-           "  --minimized          start hidden in the tray\n"
+           "  --minimized          start in the tray (minimised when there is no tray)\n"
            "  --help               this text\n"
            "Environment: TARVEX_SIM_TRACE=FILE writes every transfer of the virtual mouse to "
-           "FILE.\n";
+           "FILE;\n"
+           "TARVEX_SIM_FAULTS=LIST switches its faults on when --sim-faults is not given.\n";
 }
 
 AppOptionsResult ParseAppOptions(const QStringList& arguments) {
+    return ParseAppOptions(arguments, qEnvironmentVariable(sim::kFaultsVariable));
+}
+
+AppOptionsResult ParseAppOptions(const QStringList& arguments, const QString& faultsVariable) {
     AppOptions options;
+    bool faultsGiven = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const auto value = [&](const QString& name) -> std::optional<QString> {
@@ -76,6 +96,16 @@ AppOptionsResult ParseAppOptions(const QStringList& arguments) {
                 return {std::nullopt, "--data-dir needs a folder"};
             }
             options.dataDir = *dir;
+        } else if (argument == "--sim-faults" || argument.startsWith("--sim-faults=")) {
+            const auto faults = value("--sim-faults");
+            if (!faults) {
+                return {std::nullopt, "--sim-faults needs a list of faults"};
+            }
+            if (const QString error = FaultError(*faults); !error.isEmpty()) {
+                return {std::nullopt, "--sim-faults: " + error};
+            }
+            options.simFaults = *faults;
+            faultsGiven = true;
         } else if (argument == "--screenshot" || argument.startsWith("--screenshot=")) {
             const auto file = value("--screenshot");
             if (!file || file->isEmpty()) {
@@ -88,6 +118,16 @@ AppOptionsResult ParseAppOptions(const QStringList& arguments) {
     }
     if (options.virtualClock && !options.simulate) {
         return {std::nullopt, "--virtual-clock works only with --simulate"};
+    }
+    if (faultsGiven && !options.simulate) {
+        return {std::nullopt, "--sim-faults works only with --simulate"};
+    }
+    // The variable counts only for the virtual mouse: a real mouse is never made to fail.
+    if (!faultsGiven && options.simulate && !faultsVariable.isEmpty()) {
+        if (const QString error = FaultError(faultsVariable); !error.isEmpty()) {
+            return {std::nullopt, QString::fromLatin1(sim::kFaultsVariable) + ": " + error};
+        }
+        options.simFaults = faultsVariable;
     }
     return {options, {}};
 }

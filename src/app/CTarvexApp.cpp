@@ -8,12 +8,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScreen>
+#include <QSessionManager>
 #include <cstdio>
 
 #include "app/AppIds.h"
 #include "app/CTarvexDlg.h"
+#include "app/TerminationSignals.h"
 #include "device/Clock.h"
 #include "device/hid/PlatformHidBackend.h"
+#include "sim/FaultText.h"
 #include "sim/VirtualMouse.h"
 #include "storage/DataFolder.h"
 
@@ -114,6 +117,8 @@ bool CTarvexApp::CreateMainWindow() {
     if (options_.simulate) {
         sim::Options simOptions;
         simOptions.plugged = options_.simulated;
+        // Checked when the command line was read, so it cannot fail here.
+        sim::ParseFaultText(options_.simFaults.toStdString(), simOptions);
         mouse_ = std::make_unique<sim::VirtualMouse>(*clock_, simOptions);
         if (options_.screenshot.isEmpty()) {
             mouse_->ScheduleDemoEvents();
@@ -147,10 +152,34 @@ int CTarvexApp::InitInstance() {
     }
     QObject::connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!options_.minimized) {
+    WatchEndRequests();
+    ShowMainWindow();
+    return QApplication::exec();
+}
+
+void CTarvexApp::WatchEndRequests() {
+    // Asked to end from outside: the way the tray's exit item ends it, so pending saves are
+    // written. A session that ends asks for its data first: the same save, then the end.
+    WatchTerminationRequests(this, [this] {
+        if (window_ != nullptr) {
+            window_->SendMessage(kMsgTrayExit, 0, 0);
+        }
+    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        if (window_ != nullptr) {
+            window_->SaveNow();
+        }
+    });
+}
+
+void CTarvexApp::ShowMainWindow() {
+    if (options_.minimized) {
+        // In the tray when there is one, else minimised on the task bar: never out of reach.
+        window_->HideToTray();
+    } else {
         window_->show();
     }
-    return QApplication::exec();
+    window_->ShowStartupNotices();
 }
 
 }  // namespace tarvex::app

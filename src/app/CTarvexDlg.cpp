@@ -30,7 +30,9 @@
 #include "device/ScanEffect.h"
 #include "device/hid/HidBackend.h"
 #include "input/MacroLibraryFile.h"
+#include "storage/Backups.h"
 #include "storage/DataFolder.h"
+#include "storage/ShippedLanguage.h"
 #include "storage/TextFormat.h"
 #include "storage/Utf.h"
 #include "ui/controls/CBattery.h"
@@ -64,6 +66,11 @@ constexpr int kOsdWidth = 180;
 constexpr int kOsdHeight = 140;
 
 constexpr const char* kWebAddress = "https://tarvex.example.org/";
+
+// The heading of the start-up's notice about files it could not read; the lines follow it.
+constexpr int kTextFilesNotRead = 317;
+// The heading of the notice about files a save could not write.
+constexpr int kTextFilesNotSaved = 318;
 
 ui::UiContext MakeContext(const AppEnvironment& environment, const LanguageTable* language) {
     ui::UiContext context;
@@ -129,10 +136,7 @@ void CTarvexDlg::OnInitDialog() {
     CreateDataFolders(environment_.dataFolder);
 
     // Language, then the macro library, then the settings and the profiles.
-    LoadLanguage(environment_.dataFolder, static_cast<float>(context_.scale), language_);
-    LoadLibrary(environment_.dataFolder + u"config/MacroLibraryFile.mlf", library_);
-    store_ = std::make_unique<ProfileStore>(environment_.dataFolder, language_);
-    store_->ReadAppSettings();
+    LoadFiles();
     BuildSensorDpiTable(store_->sensorId(), dpiTable_);
 
     // The device layer: waits through the environment's clock (real time without one).
@@ -220,9 +224,95 @@ void CTarvexDlg::OnDestroy() {
     osd_ = nullptr;
 }
 
+void CTarvexDlg::LoadFiles() {
+    const std::u16string& dataFolder = environment_.dataFolder;
+    // The language files, as an installer leaves them: the shipped copies go into a data
+    // folder that lacks them, and are read in place of the user's own when those are broken.
+    const std::u16string shipped =
+        FindShippedLanguageFolder(environment_.programFolder.toStdU16String());
+    for (const std::string& failure : InstallLanguageFiles(shipped, dataFolder).failures) {
+        std::fprintf(stderr, "tarvex: %s\n", failure.c_str());
+    }
+    const LanguageLoadResult language = LoadLanguageWithFallback(
+        dataFolder, shipped, static_cast<float>(context_.scale), language_);
+    for (const std::string& notice : language.notices) {
+        AddStartupNotice(notice);
+    }
+    if (language.source == LanguageLoadResult::Source::None && language.notices.empty()) {
+        std::fprintf(stderr, "tarvex: no language files in %sconfig/ nor beside the program\n",
+                     ToUtf8(dataFolder).c_str());
+    }
+
+    const std::u16string libraryPath = dataFolder + u"config/MacroLibraryFile.mlf";
+    const ParseResult library = LoadLibrary(libraryPath, library_);
+    if (!library && library.problem != fs::OpenProblem::Missing) {
+        std::string line = library.Describe(ToUtf8(libraryPath)) +
+                           (library.CouldNotOpen() ? "; the program runs without its macros"
+                                                   : "; the macros after that line are not loaded");
+        // What the damaged file holds beyond the part read is the user's too: a copy is kept
+        // before any later save of the library can replace the file.
+        if (library.problem == fs::OpenProblem::None ||
+            library.problem == fs::OpenProblem::TooLarge) {
+            if (const auto kept = KeepCopyAsBad(ToPath(libraryPath))) {
+                line += "; a copy of the file was kept as " + kept->string();
+            }
+        }
+        AddStartupNotice(std::move(line));
+    }
+
+    store_ = std::make_unique<ProfileStore>(dataFolder, language_);
+    store_->ReadAppSettings();
+    for (std::string& notice : store_->TakeNotices()) {
+        AddStartupNotice(std::move(notice));
+    }
+}
+
+void CTarvexDlg::AddStartupNotice(std::string line) {
+    std::fprintf(stderr, "tarvex: %s\n", line.c_str());
+    startupNotices_.push_back(std::move(line));
+}
+
+void CTarvexDlg::ShowStartupNotices() {
+    if (startupNoticesShown_ || startupNotices_.empty()) {
+        return;
+    }
+    startupNoticesShown_ = true;
+    // Each notice wraps over a few lines: an empty line between them tells them apart.
+    QString message = LanguageText(kTextFilesNotRead);
+    for (const std::string& line : startupNotices_) {
+        message += "\n\n" + QString::fromStdString(line);
+    }
+    ShowNoticeTopmost(LanguageText(kTextAttentionTitle), message);
+}
+
 void CTarvexDlg::SaveAll() {
     store_->WriteAppSettings();
     store_->WriteAllProfileFiles();
+    TellSaveFailures();
+}
+
+void CTarvexDlg::SaveNow() {
+    if (savePending_) {
+        KillTimer(kTimerSave);
+        savePending_ = false;
+        SaveAll();
+    }
+}
+
+void CTarvexDlg::TellSaveFailures() {
+    const std::vector<std::string> failures = store_->TakeNotices();
+    if (failures.empty()) {
+        return;
+    }
+    QString message = LanguageText(kTextFilesNotSaved);
+    for (const std::string& line : failures) {
+        std::fprintf(stderr, "tarvex: %s\n", line.c_str());
+        message += "\n\n" + QString::fromStdString(line);
+    }
+    // At exit there is no window left to show it on; the standard error has it.
+    if (!destroyed_) {
+        ShowNoticeTopmost(LanguageText(kTextAttentionTitle), message);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,10 +399,13 @@ void CTarvexDlg::ShowAttention(int titleText, int messageText) {
 }
 
 void CTarvexDlg::ShowAttentionTopmost(int titleText, int messageText) {
+    ShowNoticeTopmost(LanguageText(titleText), LanguageText(messageText));
+}
+
+void CTarvexDlg::ShowNoticeTopmost(const QString& title, const QString& message) {
     // Not modal: the window goes on while the notice stays on top until the user closes it.
     // A notice still open with the same text is brought forward instead of stacking another
     // copy on it each time a write finds no mouse.
-    const QString message = LanguageText(messageText);
     std::erase_if(attentionNotices_, [](const QPointer<ui::CDlgBase>& notice) {
         return notice == nullptr || !notice->isVisible();
     });
@@ -322,7 +415,7 @@ void CTarvexDlg::ShowAttentionTopmost(int titleText, int messageText) {
             return;
         }
     }
-    auto* dialog = new ui::CAttentionDlg(context_, LanguageText(titleText), message, this);
+    auto* dialog = new ui::CAttentionDlg(context_, title, message, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->Initialize();
@@ -449,7 +542,7 @@ void CTarvexDlg::closeEvent(QCloseEvent* event) {
     if (ended_) {
         return;
     }
-    if (tray_ != nullptr) {
+    if (TrayUsable()) {
         HideToTray();
         return;
     }
@@ -457,13 +550,30 @@ void CTarvexDlg::closeEvent(QCloseEvent* event) {
     EndProgram();
 }
 
+bool CTarvexDlg::TrayAvailable() const {
+    return environment_.trayAvailable ? environment_.trayAvailable()
+                                      : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool CTarvexDlg::TrayUsable() const {
+    // The tray can go away while the program runs (the panel that holds it quits).
+    return tray_ != nullptr && TrayAvailable();
+}
+
 void CTarvexDlg::HideToTray() {
-    hide();
+    // A hidden window without a tray icon could only come back through a second start: without
+    // a tray the window goes to the task bar instead.
+    if (TrayUsable()) {
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
 void CTarvexDlg::ShowRequest() {
     if (!deviceState_.mouseOnline) {
         session_->QueryStatus();
+        WritePendingChanges();  // the query may find the mouse back online
     }
     showNormal();
     raise();
@@ -471,7 +581,7 @@ void CTarvexDlg::ShowRequest() {
 }
 
 void CTarvexDlg::CreateTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayAvailable()) {
         return;
     }
     tray_ = new QSystemTrayIcon(windowIcon(), this);
@@ -594,16 +704,33 @@ void CTarvexDlg::WriteTimer() {
     const MouseSession::WriteResult result = session_->WriteProfileToDevice();
     if (result.noDevice) {
         ShowAttentionTopmost(kTextAttentionTitle, kTextMouseUnreachable);
+        // The change stays in the profile and its groups stay pending until a mouse can take
+        // them; it is saved all the same, so that it outlives the program.
+        ArmSave();
         return;
     }
     if (result.somethingWritten) {
         ui::CProgressBarDlg progress(context_, LanguageText(kTextApplying), this);
         RunDialog(progress);
     }
+    if (result.unacknowledged > 0) {
+        ShowAttentionTopmost(kTextAttentionTitle, kTextNotAcknowledged);
+    }
+    ArmSave();
+    RefreshAll();
+}
+
+void CTarvexDlg::ArmSave() {
     KillTimer(kTimerSave);
     savePending_ = true;
     SetTimer(kTimerSave, kSaveDelayMs);
-    RefreshAll();
+}
+
+void CTarvexDlg::WritePendingChanges() {
+    // Changes made while no mouse could take them go out as soon as one can.
+    if (session_->AnyWritePending() && session_->CanReachMouse()) {
+        StartApplyTimer();
+    }
 }
 
 void CTarvexDlg::SaveTimer() {
@@ -746,6 +873,7 @@ void CTarvexDlg::DeviceArrived() {
     if (!allConnected) {
         ScanDevices();
         RefreshAll();
+        WritePendingChanges();
     }
 }
 
@@ -765,7 +893,11 @@ void CTarvexDlg::DeviceRemoved() {
 
 void CTarvexDlg::ApplyListenedReport(const ListenedReport& report) {
     ++reportsApplied_;
+    const bool wasOnline = deviceState_.mouseOnline;
     RunFollowUps(session_->ApplyInputReport(report.mode, report.bytes));
+    if (!wasOnline && deviceState_.mouseOnline) {
+        WritePendingChanges();  // the mouse came back through the receiver
+    }
 }
 
 void CTarvexDlg::RunFollowUps(const std::vector<ReportFollowUp>& followUps) {

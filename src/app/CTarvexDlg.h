@@ -52,6 +52,9 @@ struct AppEnvironment {
     double uiScale = 0.0;  // 0: chosen from the screen area
     // Real tray icon and top-level on-screen display; tests turn both off.
     bool useTray = true;
+    // Whether the desktop offers a tray now; none asks the system. Without one the window
+    // minimises to the task bar instead of hiding, so that it can always be brought back.
+    std::function<bool()> trayAvailable;
 };
 
 // The UI scale for a screen whose full-screen client area is width x height.
@@ -138,9 +141,19 @@ class CTarvexDlg : public ui::CDlgBase {
     // Runs a dialog modally through the one seam tests script.
     int RunDialog(ui::CDlgBase& dialog);
 
+    // What the start-up had to say about the files it read (one plain line each), already
+    // written to the standard error. Shown once, in one notice on top of the window, by
+    // ShowStartupNotices(); the screenshot run leaves them on the standard error only.
+    const std::vector<std::string>& startupNotices() const { return startupNotices_; }
+    void ShowStartupNotices();
+    // Minimise button: hide to the tray, or minimise to the task bar when there is no tray.
+    void HideToTray();
+
     // The link indicator state: 0 at start, 1 offline text hidden, 2 shown.
     int linkIndicator() const { return linkIndicator_; }
     bool savePending() const { return savePending_; }
+    // Writes a pending save at once (the session is ending).
+    void SaveNow();
     // Set by the firmware update while the mouse restarts: a removal then does not end the
     // program.
     void SetFirmwareUpdateFlag(bool set) { firmwareUpdateFlag_ = set; }
@@ -184,18 +197,32 @@ class CTarvexDlg : public ui::CDlgBase {
     void RegisterHandlers();
     void ScanDevices();
     void WriteTimer();
+    // Timer 70 restarted and the save marked pending: settings and profiles are written ten
+    // seconds from now, or at exit.
+    void ArmSave();
+    // Starts the apply timer when changes wait for a mouse and one can take them now.
+    void WritePendingChanges();
     void SaveTimer();
     void LinkTimer();
     void BatteryTimer();
     void OsdTimer();
     void ShowOsd();
     void ShowRequest();
-    void HideToTray();
+    bool TrayAvailable() const;
+    bool TrayUsable() const;
     void EndProgram();
     void CloseOpenDialogs();
     void RunFollowUps(const std::vector<ReportFollowUp>& followUps);
     void SaveAll();
+    // Says what the last saves could not write: on the standard error, and once per file in a
+    // notice on top of the window while it runs.
+    void TellSaveFailures();
     void CreateTray();
+    void ShowNoticeTopmost(const QString& title, const QString& message);
+    // The language (from the shipped copies when the data folder's cannot be used), the macro
+    // library, the settings and the profiles, with what went wrong reading them.
+    void LoadFiles();
+    void AddStartupNotice(std::string line);
     void OpenUrl(const QString& url);
     bool AnyModeConnected() const;
 
@@ -232,6 +259,8 @@ class CTarvexDlg : public ui::CDlgBase {
     bool painted_ = false;
     int reportsApplied_ = 0;
     std::vector<QPointer<ui::CDlgBase>> attentionNotices_;
+    std::vector<std::string> startupNotices_;
+    bool startupNoticesShown_ = false;
 };
 
 }  // namespace tarvex::app

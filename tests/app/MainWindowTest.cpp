@@ -2,13 +2,18 @@
 // own changes with the on-screen display, the link indicator, and a second copy of the program.
 #include <QCoreApplication>
 #include <QUuid>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "AppFixture.h"
 #include "app/AppIds.h"
 #include "app/AppOptions.h"
 #include "app/COSDDialog.h"
 #include "app/CTarvexApp.h"
+#include "device/MouseSession.h"
 #include "ui/dialogs/CAttentionDlg.h"
 
 namespace tarvex::app::test {
@@ -312,6 +317,183 @@ TEST_F(MainWindow, APendingSaveIsWrittenAtShutdown) {
     ProfileStore reread(dir.DataFolder(), LanguageTable{});
     reread.ReadAppSettings();
     EXPECT_EQ(reread.CurrentProfile().CurrentDPILevelValue, 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes that no mouse could take, writes the mouse did not take, and a mouse sending garbage
+
+constexpr int kDpiLevelFirst = 3290;   // the DPI level buttons, levels 0 to 7
+constexpr size_t kDpiCurrentByte = 5;  // the current level in a DPI levels frame
+
+// The DPI level frames the mouse received, with the device each went to.
+std::vector<std::pair<ConnectionMode, int>> DpiLevelFrames(const sim::VirtualMouse& mouse) {
+    std::vector<std::pair<ConnectionMode, int>> frames;
+    for (const sim::Transfer& t : mouse.Transfers()) {
+        if (t.op == "set_feature" && t.bytes.size() > kDpiCurrentByte &&
+            t.bytes[0] == kReportCommand &&
+            t.bytes[1] == static_cast<std::uint8_t>(Command::WriteDpiLevels)) {
+            frames.emplace_back(t.mode, t.bytes[kDpiCurrentByte]);
+        }
+    }
+    return frames;
+}
+
+std::vector<ui::CAttentionDlg*> NoticesSaying(const CTarvexDlg& window, const QString& text) {
+    std::vector<ui::CAttentionDlg*> notices;
+    for (ui::CAttentionDlg* notice : window.findChildren<ui::CAttentionDlg*>()) {
+        if (notice->message() == text && notice->isVisible()) {
+            notices.push_back(notice);
+        }
+    }
+    return notices;
+}
+
+TEST_F(MainWindow, ADpiChangeWithNoMouseIsKeptAndSavedAtExit) {
+    sim::Options options;
+    options.plugged = {};
+    Start(options);
+    Click(kDpiLevelFirst + 5);
+    RunApplyTimer();
+    EXPECT_EQ(NoticesSaying(*window, window->LanguageText(kTextMouseUnreachable)).size(), 1u);
+    EXPECT_TRUE(window->IsWritePending(kFlagPerformance)) << "it waits for a mouse";
+    EXPECT_TRUE(window->savePending());
+    EXPECT_EQ(window->TimerInterval(kTimerSave), 10000);
+    window.reset();
+
+    ProfileStore reread(dir.DataFolder(), LanguageTable{});
+    reread.ReadAppSettings();
+    EXPECT_EQ(reread.CurrentProfile().CurrentDPILevelValue, 5);
+    EXPECT_TRUE(mouse->Transfers().empty());
+}
+
+TEST_F(MainWindow, AChangeNoMouseCouldTakeGoesOutWhenTheMouseComesBack) {
+    struct Case {
+        const char* name;
+        std::vector<ConnectionMode> plugged;
+        std::function<void(sim::VirtualMouse&)> goAway;
+        std::function<void(sim::VirtualMouse&)> comeBack;
+        ConnectionMode target;
+        int level;  // another one each time: the data folder keeps what the last case saved
+    };
+    const Case cases[] = {
+        {"the cable is plugged in",
+         {},
+         [](sim::VirtualMouse&) {},
+         [](sim::VirtualMouse& m) { m.Plug(ConnectionMode::Wired); },
+         ConnectionMode::Wired,
+         5},
+        {"the mouse comes online through the receiver",
+         {ConnectionMode::Receiver},
+         [](sim::VirtualMouse& m) { m.SetOnlineThroughReceiver(false); },
+         [](sim::VirtualMouse& m) { m.SetOnlineThroughReceiver(true); },
+         ConnectionMode::Receiver,
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Options options;
+        options.plugged = c.plugged;
+        Start(options);
+        c.goAway(*mouse);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !window->session().CanReachMouse(); }));
+        Click(kDpiLevelFirst + c.level);
+        RunApplyTimer();
+        ASSERT_TRUE(window->IsWritePending(kFlagPerformance));
+        mouse->ClearTransfers();
+
+        c.comeBack(*mouse);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window->IsTimerActive(kTimerApply); }));
+        RunApplyTimer();
+        const std::vector<std::pair<ConnectionMode, int>> sent = DpiLevelFrames(*mouse);
+        ASSERT_EQ(sent.size(), 2u) << "the X and the Y packet";
+        for (const auto& [mode, level] : sent) {
+            EXPECT_EQ(mode, c.target);
+            EXPECT_EQ(level, c.level);
+        }
+        EXPECT_EQ(mouse->Settings().dpiLevels[0], c.level);
+        EXPECT_FALSE(window->IsWritePending(kFlagPerformance));
+        window.reset();
+        mouse.reset();
+    }
+}
+
+TEST_F(MainWindow, AWriteTheMouseDidNotAcknowledgeShowsOneNotice) {
+    Start();
+    const QString text = window->LanguageText(kTextNotAcknowledged);
+    ASSERT_FALSE(text.isEmpty());
+    Click(kDpiLevelFirst + 4);
+    RunApplyTimer();
+    EXPECT_TRUE(NoticesSaying(*window, text).empty()) << "the mouse took that one";
+
+    mouse->SetNeverAcknowledge(true);
+    for (const int level : {5, 6, 3}) {
+        Click(kDpiLevelFirst + level);
+        RunApplyTimer();
+    }
+    const std::vector<ui::CAttentionDlg*> notices = NoticesSaying(*window, text);
+    ASSERT_EQ(notices.size(), 1u) << "one notice, however many writes failed";
+    EXPECT_TRUE(notices.front()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(notices.front()->title(), window->LanguageText(kTextAttentionTitle));
+    EXPECT_EQ(ModalCount("CAttentionDlg"), 0) << "the window goes on";
+    // The changes stay in the profile and are saved.
+    EXPECT_EQ(window->CurrentImage().CurrentDPILevelValue, 3);
+    EXPECT_TRUE(window->savePending());
+}
+
+TEST_F(MainWindow, GarbageFromTheMouseNeitherCrashesNorStoresValuesOutOfRange) {
+    sim::Options options;
+    options.plugged = {ConnectionMode::Wired, ConnectionMode::Receiver};
+    // Fewer than a device queues, so that a reader that falls behind loses none.
+    options.garbageReports = 200;
+    options.garbagePeriod = std::chrono::milliseconds(10);
+    // What the mouse will send: the reports with id 4 reach the window, once per device.
+    int expected = 0;
+    {
+        VirtualClock otherClock;
+        sim::VirtualMouse preview(otherClock, options);
+        auto input = preview.Open("sim/wired/input");
+        for (;;) {
+            std::vector<std::uint8_t> buffer(kInputReportBytes, 0);
+            size_t length = 0;
+            if (input->ReadInput(buffer, length, std::chrono::milliseconds(5000)) !=
+                HidReadResult::Report) {
+                break;
+            }
+            expected += length > 0 && buffer[0] == kReportInput ? 2 : 0;
+        }
+    }
+    ASSERT_GT(expected, 200);
+    // Started once both readers listen, so that each gets every report.
+    options.garbageReports = 0;
+    Start(options);
+    mouse->GarbageReports(200, std::chrono::milliseconds(10));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->reportsApplied() >= expected; }))
+        << window->reportsApplied() << " of " << expected;
+    ProcessPostedEvents();
+    EXPECT_EQ(window->reportsApplied(), expected);
+
+    const auto inRange = [](const ProfileImage& p, const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_LE(p.CurrentDPILevelValue, 7);
+        EXPECT_LE(p.PollingRateValue[0], 6);
+        EXPECT_LE(p.Lighting1ModeValue[0], 9);
+    };
+    inRange(window->CurrentImage(), "in memory");
+    EXPECT_LE(window->deviceState().battery, 100);
+    EXPECT_LE(window->deviceState().charging, 2);
+    // What goes back to the mouse is in range too, and what is saved reads back whole.
+    window->SetWritePending(kFlagPerformance);
+    window->StartApplyTimer();
+    RunApplyTimer();
+    EXPECT_LE(mouse->Settings().dpiLevels[0], 7);
+    EXPECT_LE(mouse->Settings().lighting[1], 9);
+    window.reset();
+    ProfileStore reread(dir.DataFolder(), LanguageTable{});
+    reread.ReadAppSettings();
+    inRange(reread.CurrentProfile(), "saved");
+    for (const auto& entry : fs::directory_iterator(dir.path() / "config")) {
+        EXPECT_EQ(entry.path().string().find(".bad"), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <filesystem>
 #include <string>
@@ -187,6 +188,72 @@ TEST(AttentionDialog, FrameButtonsAndLabelsSitWhereTheLayoutPutsThemAtEachScale)
             EXPECT_EQ(Pixel(image, r.right - 1, r.bottom - 1), Rgb(inside));
             EXPECT_EQ(Pixel(image, r.left - 1, r.top), Rgb(kFrame));
             EXPECT_EQ(Pixel(image, r.right, r.bottom - 1), Rgb(kFrame));
+        }
+    }
+}
+
+TEST(AttentionDialog, ALongMessageMakesTheBoxTallerAndStretchesOnlyTheFrameBody) {
+    // The frame in three bands: the title strip, the body behind the message, and the strip of
+    // the OK button with the lower edge. Only the body may stretch.
+    const QColor kTop(0x40, 0x00, 0x00);
+    const QColor kBody(0x00, 0x40, 0x00);
+    const QColor kBottom(0x00, 0x00, 0x40);
+    constexpr int kBodyTop = 40;
+    constexpr int kBodyBottom = 68;
+    tarvex::test::TempDir dir;
+    WriteAttentionSkins(dir);
+    QImage frame = test::SolidImage(319, 102, kBottom);
+    for (int y = 0; y < kBodyBottom; ++y) {
+        for (int x = 0; x < 319; ++x) {
+            frame.setPixelColor(x, y, y < kBodyTop ? kTop : kBody);
+        }
+    }
+    SaveBmp(dir, "Frame_warning.bmp", frame);
+    const QString message =
+        "Some files could not be read:\n/home/someone/.config/folder/config/config.ini is a "
+        "directory; the settings run on defaults and are not saved over it\n"
+        "/home/someone/.config/folder/config/default2.psf: line 7: expected a number";
+
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        for (const bool later : {false, true}) {
+            SCOPED_TRACE(testing::Message() << scale << "x, message set "
+                                            << (later ? "after building" : "at construction"));
+            CAttentionDlg dialog(SkinContext(dir, scale), "Title", later ? "Short" : message);
+            dialog.Initialize();
+            if (later) {
+                ASSERT_EQ(dialog.height(), Scaled(102, scale));
+                dialog.SetMessage(message);
+            }
+            const int extra = dialog.height() - Scaled(102, scale);
+            ASSERT_GT(extra, 0);
+            EXPECT_EQ(dialog.width(), Scaled(319, scale));
+
+            // The message box holds every line; OK moved down with it, close stayed.
+            const auto* label = dialog.Find<CStaticText>(CAttentionDlg::kIdMessage);
+            ASSERT_NE(label, nullptr);
+            const WinRect box = label->GetRect();
+            EXPECT_EQ(box, (WinRect{Scaled(8, scale), Scaled(36, scale), Scaled(311, scale),
+                                    Scaled(68, scale) + extra}));
+            const QRect needed = QFontMetrics(label->font())
+                                     .boundingRect(QRect(0, 0, box.Width(), 10000),
+                                                   Qt::AlignHCenter | Qt::TextWordWrap, message);
+            EXPECT_GE(box.Height(), needed.height());
+            EXPECT_EQ(dialog.FindControl(kMsgOk)->GetRect(),
+                      (WinRect{Scaled(240, scale), Scaled(70, scale) + extra, Scaled(309, scale),
+                               Scaled(90, scale) + extra}));
+            EXPECT_EQ(dialog.FindControl(kMsgClose)->GetRect(),
+                      (WinRect{Scaled(300, scale), Scaled(4, scale), Scaled(315, scale),
+                               Scaled(19, scale)}));
+
+            // Left of the text, down the window: the bands keep their heights but the body's.
+            const QImage image = Render(dialog);
+            const int bodyTop = Scaled(kBodyTop, scale);
+            const int bodyBottom = Scaled(kBodyBottom, scale) + extra;
+            EXPECT_EQ(Pixel(image, 2, bodyTop - 2), Rgb(kTop));
+            EXPECT_EQ(Pixel(image, 2, bodyTop + 1), Rgb(kBody));
+            EXPECT_EQ(Pixel(image, 2, bodyBottom - 2), Rgb(kBody));
+            EXPECT_EQ(Pixel(image, 2, bodyBottom + 1), Rgb(kBottom));
+            EXPECT_EQ(Pixel(image, dialog.width() - 1, dialog.height() - 1), Rgb(kBottom));
         }
     }
 }

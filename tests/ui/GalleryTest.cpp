@@ -999,13 +999,16 @@ std::vector<PopupItem> LanguageItems(const LanguageTable& table) {
     return items;
 }
 
-QImage AttentionDialog(const UiContext& context, int title, int message, bool hoverOk) {
-    CAttentionDlg dialog(context, context.Text(title), context.Text(message));
+QImage AttentionDialog(const UiContext& context, int title, const QString& message, bool hoverOk) {
+    CAttentionDlg dialog(context, context.Text(title), message);
     dialog.Initialize();
     if (hoverOk) {
         Show(dialog.FindControl(kMsgOk), Look::kHover);
     }
     return Snapshot(dialog);
+}
+QImage AttentionDialog(const UiContext& context, int title, int message, bool hoverOk) {
+    return AttentionDialog(context, title, context.Text(message), hoverOk);
 }
 
 // The progress dialog after `steps` steps of its bar (each one its step timer running out).
@@ -1075,6 +1078,17 @@ QImage DialogsSheet(double scale, const LanguageTable& en, const LanguageTable& 
         {"CAttentionDlg (OK hovered)", AttentionDialog(context, 150, 151, true), true});
     pieces.push_back({"CAttentionDlg, long message", AttentionDialog(context, 150, 140, false)});
     pieces.push_back({"CAttentionDlg, 中文", AttentionDialog(chinese, 150, 151, false)});
+    // The start-up's notice about unreadable files: the box grows to show every line.
+    pieces.push_back(
+        {"CAttentionDlg, file notices",
+         AttentionDialog(context, 150,
+                         context.Text(317) +
+                             "\n\n/home/someone/.config/ZuvuzaVazavErer20241212U/config/"
+                             "config.ini is a directory; the settings run on defaults and are "
+                             "not saved over it\n\n/home/someone/.config/"
+                             "ZuvuzaVazavErer20241212U/config/MacroLibraryFile.mlf: line 2: "
+                             "expected the next identity number",
+                         false)});
     pieces.push_back({"CProgressBarDlg, start", ProgressDialog(context, 0), true});
     pieces.push_back({"CProgressBarDlg, 25 steps (48 %)", ProgressDialog(context, 25)});
     pieces.push_back({"CProgressBarDlg, 中文, 50 steps", ProgressDialog(chinese, 50)});

@@ -14,10 +14,14 @@ class CStaticText;
 // QDialog::Accepted, close with QDialog::Rejected, both after letting go of the pictures.
 // Openers usually run it with RunModal(); the no-device notice shows one without a modal loop
 // (Initialize() and show()). It stays out of the open-dialog table: whoever opens it closes it.
+// A message longer than the two lines of the usual box makes the box taller: the message area
+// and the frame's body grow, the title strip and the OK button's strip keep their look.
 class CAttentionDlg : public CDlgBase {
   public:
     static constexpr int kDesignWidth = 319;
     static constexpr int kDesignHeight = 102;
+    // The tallest box, in layout units: a message beyond it is cut, not a box off the screen.
+    static constexpr int kMaxDesignHeight = 700;
     static constexpr int kIdTitle = 2012;
     static constexpr int kIdMessage = 2013;
     static constexpr int kOkText = 4;  // language text of the OK button
@@ -43,9 +47,14 @@ class CAttentionDlg : public CDlgBase {
   private:
     // A label's caption, repainted when the label exists already.
     void ShowCaption(int id, const QString& caption);
+    // The pixels the message needs beyond the usual box, within the tallest box.
+    int ExtraHeight() const;
+    // Makes the box as tall as the message needs and moves the message and OK with it.
+    void FitMessage();
 
     QString title_;
     QString message_;
+    int extraHeight_ = 0;  // pixels added below the message area
 };
 
 }  // namespace tarvex::ui
