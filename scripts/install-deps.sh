@@ -9,6 +9,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei fonts-dejavu-core
   libudev-dev
+  python3
 )
 
 missing=()
