@@ -44,8 +44,6 @@ namespace tarvex::app {
 namespace {
 
 constexpr int kWriteGroupCount = 6;
-constexpr int kMsgDeviceArrival = 0x7FF0;  // internal: posted by the backend's event sink
-constexpr int kMsgDeviceRemoval = 0x7FF1;
 
 // The technical-support sequence: H J N Q V typed twice. H, its first key, starts it over
 // wherever it does not continue it.

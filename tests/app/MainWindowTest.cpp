@@ -133,9 +133,12 @@ TEST_F(MainWindow, PullingOneOfTwoDevicesKeepsTheProgram) {
     options.plugged = {ConnectionMode::Wired, ConnectionMode::Receiver};
     Start(options);
     mouse->Unplug(ConnectionMode::Wired);
+    // The removal reaches the window through its event queue, behind whatever the reader
+    // threads queued meanwhile.
+    EXPECT_TRUE(ProcessEventsUntil(
+        [this] { return !window->deviceState().IsConnected(ConnectionMode::Wired); }));
     ProcessPostedEvents();
     EXPECT_FALSE(window->ended());
-    EXPECT_FALSE(window->deviceState().IsConnected(ConnectionMode::Wired));
     EXPECT_TRUE(window->deviceState().IsConnected(ConnectionMode::Receiver));
 }
 
