@@ -278,6 +278,7 @@ def lost(f):
 def hostile_folders(runner, work):
     losses = []
     said = 0
+    silent = []
     for index, (what, plant) in enumerate(CASES):
         root = os.path.join(work, f"case{index:02d}")
         os.makedirs(root)
@@ -287,13 +288,16 @@ def hostile_folders(runner, work):
             result = runner.run("tarvex", ["--simulate", "--virtual-clock", "--data-dir", f.data,
                                            "--screenshot", os.path.join(root, f"{start}.png")],
                                 what)
-            if result and start == 1 and "tarvex: " in result[1]:
-                said += 1
+            if result and start == 1:
+                if "tarvex: " in result[1]:
+                    said += 1
+                else:
+                    silent.append(what)
         for args in tarvexctl_runs(f):
             runner.run("tarvexctl", args, what)
         for problem in lost(f):
             losses.append(f"{what}: {problem}")
-    return len(CASES), losses, said
+    return len(CASES), losses, said, silent
 
 
 # ---------------------------------------------------------------------------------------------
@@ -375,7 +379,7 @@ def main():
     os.environ["HOME"] = work
     os.environ["XDG_CONFIG_HOME"] = os.path.join(work, ".config")
     try:
-        cases, losses, said = hostile_folders(runner, work)
+        cases, losses, said, silent = hostile_folders(runner, work)
         survived, torn, leftovers = kills(runner, work, options.kills, rng)
     finally:
         if not options.keep:
@@ -385,6 +389,7 @@ def main():
 
     print(f"hostile folders tried: {cases} ({runner.runs['tarvex']} runs of tarvex, "
           f"{runner.runs['tarvexctl']} of tarvexctl; tarvex said what it found in {said})")
+    print(f"  tarvex found nothing to say about: {'; '.join(silent) or 'none'}")
     print(f"files lost: {len(losses)}")
     for loss in losses:
         print(f"  {loss}")
