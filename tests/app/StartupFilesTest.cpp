@@ -268,7 +268,8 @@ TEST_F(StartupFiles, AskedToEndFromOutsideItEndsLikeTheTrayExitAndSaves) {
     ASSERT_TRUE(app.CreateMainWindow());
     app.WatchEndRequests();
     CTarvexDlg& running = *app.window();
-    running.CurrentImage().CurrentDPILevelValue = 6;
+    // A change the mouse's own reports (the virtual mouse's demonstration runs) cannot touch.
+    running.CurrentImage().SetPairValue(kPairProfileName, u"Saved when asked to end");
     running.SetWritePending(1);
     running.StartApplyTimer();
     running.FireTimer(kTimerApply);
@@ -280,7 +281,7 @@ TEST_F(StartupFiles, AskedToEndFromOutsideItEndsLikeTheTrayExitAndSaves) {
     running.OnDestroy();
     ProfileImage read;
     ASSERT_TRUE(ParseProfileFile(dir.File("config/default0.psf"), read));
-    EXPECT_EQ(read.CurrentDPILevelValue, 6);
+    EXPECT_EQ(read.PairValue(kPairProfileName), u"Saved when asked to end");
 }
 
 TEST_F(StartupFiles, TheScreenshotRunTellsTheNoticesOnStandardErrorOnly) {
