@@ -43,4 +43,10 @@ LeftClickGuard EnsureLeftClick(ProfileImage& current, int control, const Languag
     return LeftClickGuard::RestoredLeftClick;
 }
 
+LeftClickGuard SetButtonFunction(ProfileImage& current, int control, const ButtonChoice& choice,
+                                 const LanguageTable& language) {
+    AssignButtonFunction(current, control, choice.name, choice.code, choice.macro, choice.url);
+    return EnsureLeftClick(current, control, language);
+}
+
 }  // namespace tarvex

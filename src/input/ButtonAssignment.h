@@ -39,4 +39,17 @@ enum class LeftClickGuard {
 // Keeps at least one button on the left click (10 01 00 exactly); run after every assignment.
 LeftClickGuard EnsureLeftClick(ProfileImage& current, int control, const LanguageTable& language);
 
+// One assignment as a menu entry, a dialog or the command line makes it.
+struct ButtonChoice {
+    std::u16string name;
+    FunctionCode code;
+    const Macro* macro = nullptr;  // the library's macro for a macro function, else none
+    std::u16string url;            // the program path of a program launch, else empty
+};
+
+// What every way of assigning a button does: AssignButtonFunction, then EnsureLeftClick. The
+// window and tarvexctl share it, so that the guard can never be skipped.
+LeftClickGuard SetButtonFunction(ProfileImage& current, int control, const ButtonChoice& choice,
+                                 const LanguageTable& language);
+
 }  // namespace tarvex
