@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CommandTexts.h"
 #include "cli/DeviceRig.h"
 #include "cli/ReportText.h"
 #include "device/DeviceConnection.h"
@@ -219,8 +220,7 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
             ? (global.dataDir.empty() ? DefaultDataFolder()
                                       : WithTrailingSeparator(FromUtf8(global.dataDir)))
             : WithTrailingSeparator(FromUtf8(options.dataDir));
-    LanguageTable language;
-    LoadLanguage(folder, 1.0f, language);
+    const LanguageTable language = LoadCommandTexts(folder, streams);
     // Nothing of the data folder is written: the store only holds the profile in memory.
     ProfileStore store(folder, language);
     store.ResetAppSettings();
@@ -250,6 +250,15 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
         streams.err << "tarvexctl: warning: " << loaded.Describe(ToUtf8(libraryPath))
                     << "; the macros after it are missing\n";
     }
+    return WriteProfileToMouse(store, library, language, options.file, ToUtf8(sensorSource), global,
+                               streams);
+}
+
+}  // namespace
+
+int WriteProfileToMouse(ProfileStore& store, MacroLibrary& library, const LanguageTable& language,
+                        const std::string& what, const std::string& sensorSource,
+                        const GlobalOptions& global, Streams& streams) {
     library.libraryChanged = true;  // the buttons take their macros from this library
     SensorDpiTable table;
     if (!BuildSensorDpiTable(store.sensorId(), table)) {
@@ -268,31 +277,34 @@ int RunApply(const ApplyOptions& options, const GlobalOptions& global, Streams& 
     session.QueryStatus();
     session.ForgetBaseline();
     session.SetAllWritePending();
+    ProfileImage& profile = store.CurrentProfile();
     std::array<bool, ProfileImage::kKeyCount> wasMacro{};
     for (size_t k = 0; k < wasMacro.size(); ++k) {
-        wasMacro[k] = store.profile(0).keys[k].value.Is(FunctionClass::MacroFunction);
+        wasMacro[k] = profile.keys[k].value.Is(FunctionClass::MacroFunction);
     }
     const MouseSession::WriteResult result = session.WriteProfileToDevice();
     if (result.noDevice) {
         return Fail(streams, "the mouse cannot be reached (it is offline through the receiver)");
     }
     for (size_t k = 0; k < wasMacro.size(); ++k) {
-        if (wasMacro[k] && !store.profile(0).keys[k].value.Is(FunctionClass::MacroFunction)) {
-            streams.err << "tarvexctl: warning: button " << k
+        if (wasMacro[k] && !profile.keys[k].value.Is(FunctionClass::MacroFunction)) {
+            streams.err << "tarvexctl: warning: button " << k + 1
                         << " names a macro the library does not hold; it was sent as disabled\n";
         }
     }
     const ConnectionMode mode = *rig->CommandMode();
     if (result.unacknowledged > 0) {
-        return Fail(streams,
-                    options.file + ": " +
-                        NotAcknowledged(*rig, mode, result.unacknowledged, result.commands));
+        return Fail(
+            streams,
+            what + ": " + NotAcknowledged(*rig, mode, result.unacknowledged, result.commands));
     }
-    streams.out << "wrote " << options.file << " to the mouse (" << ModeName(mode) << ", sensor "
-                << Hex4(store.sensorId()) << " from " << ToUtf8(sensorSource)
+    streams.out << "wrote " << what << " to the mouse (" << ModeName(mode) << ", sensor "
+                << Hex4(store.sensorId()) << " from " << sensorSource
                 << "): " << Commands(result.commands) << '\n';
     return kExitOk;
 }
+
+namespace {
 
 int RunReset(const GlobalOptions& global, Streams& streams) {
     std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);

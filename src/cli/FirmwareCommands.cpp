@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CommandTexts.h"
 #include "cli/DeviceRig.h"
 #include "device/maintenance/FirmwareUpdater.h"
 #include "storage/DataFolder.h"
@@ -25,17 +26,7 @@ std::string Hex8(std::uint32_t value) {
 
 // The texts the update shows: the data folder's language, else the copies beside the program.
 LanguageTable LoadTexts(const GlobalOptions& global, const Streams& streams) {
-    LanguageTable language;
-    const std::u16string folder = global.dataDir.empty()
-                                      ? DefaultDataFolder()
-                                      : WithTrailingSeparator(FromUtf8(global.dataDir));
-    // Beside the program in a build tree, under share/tarvex once installed.
-    if (!LoadLanguage(folder, 1.0f, language) && !streams.programFolder.empty() &&
-        !LoadLanguageFrom(FromUtf8(streams.programFolder + "/lang/"), 1.0f, language)) {
-        LoadLanguageFrom(FromUtf8(streams.programFolder + "/../share/tarvex/lang/"), 1.0f,
-                         language);
-    }
-    return language;
+    return LoadCommandTexts(DataFolderOf(global), streams);
 }
 
 // A status as its line of text: the language text in place of "%s", the numbers in place of

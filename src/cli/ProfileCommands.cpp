@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CommandTexts.h"
 #include "cli/ProfileReport.h"
 #include "device/SensorDpiTable.h"
 #include "model/ProfileDefaults.h"
@@ -71,14 +72,9 @@ struct FileOptions {
     std::string sensor;  // the DPI table the levels index; empty: any sensor's
 };
 
-std::u16string DataFolderOf(const GlobalOptions& global) {
-    return global.dataDir.empty() ? DefaultDataFolder()
-                                  : WithTrailingSeparator(FromUtf8(global.dataDir));
-}
-
 int RunNew(const NewOptions& options, const GlobalOptions& global, Streams& streams) {
-    LanguageTable language;
-    LoadLanguage(DataFolderOf(global), 1.0f, language);  // empty texts when there are no files
+    // Empty texts when neither the data folder nor the program has language files.
+    const LanguageTable language = LoadCommandTexts(DataFolderOf(global), streams);
     // The option's check has already accepted the text.
     const std::uint16_t sensor = options.sensor.empty()
                                      ? kDefaultSensor

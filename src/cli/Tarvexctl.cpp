@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/ButtonCommands.h"
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceRig.h"
 #include "cli/FirmwareCommands.h"
@@ -19,6 +20,7 @@ namespace {
 const CommandGroup kGroups[] = {
     {"profile", "Create, show and check profile files", InstallProfileCommands},
     {"macros", "Show macro library files", InstallMacroCommands},
+    {"button", "Show and assign the buttons of a profile", InstallButtonCommands},
     {"firmware", "Check and update the mouse's firmware", InstallFirmwareCommands},
     {"hid", "Inspect HID report descriptors", InstallHidCommands},
 };
