@@ -745,7 +745,8 @@ TEST(TarvexctlApply, WarnsAboutMacrosItCannotFind) {
     const std::vector<std::string> warnings = Lines(result.err);
     ASSERT_EQ(warnings.size(), 2u) << result.err;
     EXPECT_TRUE(HasText(warnings[0], "MacroLibraryFile.mlf: line "));
-    EXPECT_TRUE(HasText(warnings[1], "button 6 names a macro the library does not hold"));
+    // Buttons are numbered as the window and `button set` number them: keys[6] is button 7.
+    EXPECT_TRUE(HasText(warnings[1], "button 7 names a macro the library does not hold"));
     EXPECT_TRUE(HasText(result.out, "11 commands acknowledged"));
 }
 

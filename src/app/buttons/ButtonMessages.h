@@ -13,16 +13,14 @@ namespace tarvex::app {
 constexpr int kMsgButtonCombo = 1028;
 
 // The main menu.
-constexpr int kMsgMenuChoice = 1027;       // lParam: const MenuResult*; wParam 0: raise submenus
-constexpr int kMsgMenuLostFocus = 1029;    // lost activation (lParam: the popup's kind)
-constexpr int kMsgCloseSubmenus = 1033;    // pointer on an entry without a submenu
+constexpr int kMsgMenuChoice = 1027;     // lParam: const MenuResult*; wParam 0: raise submenus
+constexpr int kMsgMenuLostFocus = 1029;  // lost activation (lParam: the popup's kind)
+constexpr int kMsgCloseSubmenus = 1033;  // pointer on an entry without a submenu
 
 // Submenus: open (sent by the main menu), result, lost activation.
 constexpr int kMsgDpiMenuOpen = 1040, kMsgDpiMenuResult = 1041, kMsgDpiMenuLost = 1042;
-constexpr int kMsgDpiLockMenuOpen = 1154, kMsgDpiLockMenuResult = 1155,
-              kMsgDpiLockMenuLost = 1156;
-constexpr int kMsgWindowsMenuOpen = 1157, kMsgWindowsMenuResult = 1158,
-              kMsgWindowsMenuLost = 1159;
+constexpr int kMsgDpiLockMenuOpen = 1154, kMsgDpiLockMenuResult = 1155, kMsgDpiLockMenuLost = 1156;
+constexpr int kMsgWindowsMenuOpen = 1157, kMsgWindowsMenuResult = 1158, kMsgWindowsMenuLost = 1159;
 constexpr int kMsgOfficeMenuOpen = 1160, kMsgOfficeMenuResult = 1161, kMsgOfficeMenuLost = 1162;
 constexpr int kMsgMediaMenuOpen = 1043, kMsgMediaMenuResult = 1044, kMsgMediaMenuLost = 1045;
 
