@@ -19,6 +19,8 @@
 
 #include "app/AppIds.h"
 #include "app/COSDDialog.h"
+#include "app/buttons/ButtonAssignmentController.h"
+#include "app/buttons/ProgramLauncher.h"
 #include "app/pages/DpiPage.h"
 #include "app/pages/LightingPage.h"
 #include "app/pages/MainLayout.h"
@@ -151,6 +153,7 @@ void CTarvexDlg::OnInitDialog() {
     dpiPage_ = std::make_unique<DpiPage>(*this);
     lightingPage_ = std::make_unique<LightingPage>(*this);
     performancePage_ = std::make_unique<PerformancePage>(*this);
+    buttons_ = std::make_unique<ButtonAssignmentController>(*this);
     Initialize();
 
     // Size and place.
@@ -335,6 +338,7 @@ void CTarvexDlg::RefreshAll() {
         return;
     }
     layout_->RefreshProfiles();
+    buttons_->RefreshButtonCaptions(CurrentSlot());
     dpiPage_->Refresh();
     performancePage_->Refresh();
     lightingPage_->Refresh();
@@ -434,6 +438,7 @@ void CTarvexDlg::BuildUI(const ui::WinRect&) {
     lightingPage_->Build();
     performancePage_->Build();
     RegisterHandlers();
+    buttons_->RegisterHandlers();
     layout_->ApplyPanelVisibility();
 }
 
@@ -904,9 +909,16 @@ void CTarvexDlg::RunFollowUps(const std::vector<ReportFollowUp>& followUps) {
             case ReportFollowUp::Kind::StartLinkTimer:
                 SetTimer(kTimerLink, kLinkRecheckMs);
                 break;
-            case ReportFollowUp::Kind::OpenUrl:
-                OpenUrl(QString::fromStdU16String(followUp.url));
+            case ReportFollowUp::Kind::OpenUrl: {
+                // The button's program, desktop entry or web address; what cannot be started
+                // is said on top of the window, which goes on meanwhile.
+                const ProgramLauncher::Outcome outcome =
+                    ProgramLauncher().Launch(QString::fromStdU16String(followUp.url));
+                if (const int notice = ProgramLauncher::NoticeText(outcome); notice != 0) {
+                    ShowAttentionTopmost(kTextAttentionTitle, notice);
+                }
                 break;
+            }
             case ReportFollowUp::Kind::RefreshInterface:
                 RefreshAll();
                 break;

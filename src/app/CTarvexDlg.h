@@ -33,6 +33,7 @@ struct ListenedReport;
 
 namespace tarvex::app {
 
+class ButtonAssignmentController;
 class COSDDialog;
 class MainLayout;
 class DpiPage;
@@ -92,6 +93,9 @@ class CTarvexDlg : public ui::CDlgBase {
     MacroLibrary& library() { return library_; }
     const LanguageTable& language() const { return language_; }
     const AppEnvironment& environment() const { return environment_; }
+    // The screen area recorded at start-up, which the menus stay inside; tests put the window
+    // near a screen's bottom with it.
+    void SetScreenArea(const QRect& area) { environment_.screenArea = area; }
     QString LanguageText(int index) const { return context().Text(index); }
 
     // Services of the pages.
@@ -182,6 +186,7 @@ class CTarvexDlg : public ui::CDlgBase {
     DpiPage& dpiPage() { return *dpiPage_; }
     LightingPage& lightingPage() { return *lightingPage_; }
     PerformancePage& performancePage() { return *performancePage_; }
+    ButtonAssignmentController& buttons() { return *buttons_; }
 
   protected:
     void BuildUI(const ui::WinRect& client) override;
@@ -241,6 +246,7 @@ class CTarvexDlg : public ui::CDlgBase {
     std::unique_ptr<DpiPage> dpiPage_;
     std::unique_ptr<LightingPage> lightingPage_;
     std::unique_ptr<PerformancePage> performancePage_;
+    std::unique_ptr<ButtonAssignmentController> buttons_;
     std::vector<PanelPlacement> panelPlacements_;
     std::map<int, std::function<void()>> timerHandlers_;
 

@@ -56,6 +56,8 @@ const std::vector<int> kTextsTheProgramShows = {
     313,                                                // the mouse went away during an update
     317,                                                // files the start-up could not read
     318,                                                // files a save could not write
+    340, 341,                                           // a launch button's program
+    342, 343,                                           // program-launch file dialog
 };
 // clang-format on
 

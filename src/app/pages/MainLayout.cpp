@@ -5,6 +5,7 @@
 
 #include "app/AppIds.h"
 #include "app/CTarvexDlg.h"
+#include "app/buttons/ButtonMessages.h"
 #include "app/pages/CComboProfilePopup.h"
 #include "model/ProfileImage.h"
 #include "storage/AppSettings.h"
@@ -22,7 +23,6 @@ namespace tarvex::app {
 namespace {
 
 // Messages of this part of the window.
-constexpr int kMsgButtonCombo = 1028;       // the ten button combos report under it
 constexpr int kMsgProfileComboOpen = 1124;  // the hidden profile combo 3100
 constexpr int kMsgProfileListLost = 1126;   // the profile list lost activation
 constexpr int kPopupSlotProfileList = 1;
@@ -522,14 +522,6 @@ void MainLayout::RefreshProfiles() {
     for (int slot = 0; slot < kProfileCount; ++slot) {
         if (ui::CControlBase* tab = window_.FindControl(kCtlFirstProfileTab + slot)) {
             tab->SetText(ProfileName(store.profile(slot)));
-        }
-    }
-    const ProfileImage& image = window_.CurrentImage();
-    for (int k = 0; k < 10; ++k) {
-        const KeyAssignment* key = image.Key(k);
-        if (ui::CControlBase* combo = window_.FindControl(kCtlFirstButtonCombo + k);
-            combo != nullptr && key != nullptr) {
-            combo->SetText(QString::fromStdU16String(key->name));
         }
     }
 }

@@ -19,8 +19,7 @@ class CTarvexDlg;
 // (button assignments, macro manager, battery, sleep-time frame), the centre (mouse picture,
 // connection icons, offline notice, close and minimise, web link, version, profile list
 // button, factory reset) and the pairing and firmware panel bodies. It lays the accordion out
-// on every paint, applies the accordion rule to header clicks, and fills the profile names and
-// the button assignment captions.
+// on every paint, applies the accordion rule to header clicks, and fills the profile names.
 class MainLayout {
   public:
     // The nine accordion headers, top to bottom.
@@ -38,7 +37,8 @@ class MainLayout {
     // whether the lift-off header is there, the header rectangles, the panel origins and every
     // panel control at its origin.
     void Layout();
-    // Steps 1 to 4 of the refresh: profile tabs and names, button assignment captions.
+    // Steps 1 to 3 of the refresh: profile tabs and names. The button captions are the button
+    // assignment's.
     void RefreshProfiles();
     // The panel visibility from the headers' check marks; the panels are laid out again, so
     // that what can be clicked agrees with the check marks before the next paint.
