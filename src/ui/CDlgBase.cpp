@@ -298,6 +298,12 @@ void CDlgBase::RouteMouseMove(int x, int y) {
 }
 
 void CDlgBase::RouteLeftDown(int x, int y) {
+    // A press can come without a move before it: the first click after a popup closed (the
+    // popup had the pointer), or a click right after the window appeared under the pointer.
+    // The control under the press is the one pressed, never a window move from a stale hover.
+    if (hovered_ == nullptr || !hovered_->GetRect().Contains(x, y)) {
+        RouteMouseMove(x, y);
+    }
     if (pressed_ != nullptr && pressed_ != hovered_) {
         pressed_->OnDeactivate(0);
         pressed_ = nullptr;

@@ -81,6 +81,18 @@ TEST(HostRouting, ReleaseOutsideSendsNoClickAndForgetsTheControl) {
     EXPECT_EQ(host.pressRect(), kNoRect);
 }
 
+TEST(HostRouting, APressWithoutAMoveBeforeItPressesTheControlUnderIt) {
+    // After a popup closes the window gets the click without having seen the pointer arrive.
+    TestHost host;
+    auto* probe =
+        host.AddControl(std::make_unique<ProbeControl>(&host, 100, WinRect{10, 10, 50, 30}));
+    host.RouteMouseMove(200, 200);  // the last the window saw: the pointer away from it
+    host.RouteLeftDown(20, 20);
+    host.RouteLeftUp(20, 20);
+    EXPECT_EQ(probe->clicks, 1);
+    EXPECT_EQ(host.sent, (std::vector<SentMessage>{{100, 0, 1}, {100, 0, 2}}));
+}
+
 TEST(HostRouting, LeavingTheWindowReturnsTheHoveredControlToNormal) {
     TestHost host;
     auto* probe =
