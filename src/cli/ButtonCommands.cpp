@@ -8,6 +8,7 @@
 
 #include "cli/CommandTexts.h"
 #include "cli/DeviceCommands.h"
+#include "cli/RunningWindow.h"
 #include "input/ButtonAssignment.h"
 #include "input/ButtonFunctionText.h"
 #include "input/FunctionCatalogue.h"
@@ -83,6 +84,9 @@ int RunList(const ListOptions& options, const GlobalOptions& global, Streams& st
 }
 
 int RunSet(const SetOptions& options, const GlobalOptions& global, Streams& streams) {
+    if (WindowIsRunning()) {
+        return Fail(streams, WindowRunningReason());
+    }
     DataFolder data(global, streams);
     ProfileStore& store = *data.store;
     const int slot = data.SlotOr(options.slot);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -196,6 +200,38 @@ TEST(TarvexctlButtonSet, ApplyWritesTheProfileWithTheNewButtonToTheMouse) {
                                      "Volume Up", "--profile", "2", "--apply"});
     EXPECT_EQ(other.code, cli::kExitFailure);
     EXPECT_TRUE(HasText(other.err, "profile 2 is not it, and nothing was changed"));
+}
+
+TEST(TarvexctlButtonSet, WhileTheWindowRunsNothingIsChangedBehindItsBack) {
+    // The window listens under a per-user name; a live listener there is a running window.
+    ButtonFolder folder;
+    const std::string user = "tarvex-test-" + std::to_string(::getpid());
+    const char* savedUser = std::getenv("USER");
+    const std::string previousUser = savedUser != nullptr ? savedUser : "";
+    setenv("USER", user.c_str(), 1);
+    const fs::path socketPath = fs::temp_directory_path() / ("20241115 Vovev 33OV-" + user);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    const auto before = Snapshot(folder.dir().path());
+    const Result refused = folder.Run({"button", "set", "4", "Volume Up"});
+    EXPECT_EQ(refused.code, cli::kExitFailure);
+    EXPECT_TRUE(HasText(refused.err, "tarvex is running and would save over this change"));
+    EXPECT_EQ(Snapshot(folder.dir().path()), before);
+
+    // A socket a crashed window left behind does not count.
+    ::close(listener);
+    EXPECT_EQ(folder.Run({"button", "set", "4", "Volume Up"}).code, cli::kExitOk);
+    fs::remove(socketPath);
+    if (savedUser != nullptr) {
+        setenv("USER", previousUser.c_str(), 1);
+    } else {
+        unsetenv("USER");
+    }
 }
 
 }  // namespace
