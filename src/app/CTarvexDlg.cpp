@@ -21,6 +21,7 @@
 #include "app/COSDDialog.h"
 #include "app/buttons/ButtonAssignmentController.h"
 #include "app/buttons/ProgramLauncher.h"
+#include "app/macros/MacroManagerController.h"
 #include "app/pages/DpiPage.h"
 #include "app/pages/LightingPage.h"
 #include "app/pages/MainLayout.h"
@@ -154,6 +155,7 @@ void CTarvexDlg::OnInitDialog() {
     lightingPage_ = std::make_unique<LightingPage>(*this);
     performancePage_ = std::make_unique<PerformancePage>(*this);
     buttons_ = std::make_unique<ButtonAssignmentController>(*this);
+    macros_ = std::make_unique<MacroManagerController>(*this);
     Initialize();
 
     // Size and place.
@@ -439,6 +441,7 @@ void CTarvexDlg::BuildUI(const ui::WinRect&) {
     performancePage_->Build();
     RegisterHandlers();
     buttons_->RegisterHandlers();
+    macros_->RegisterHandlers();
     layout_->ApplyPanelVisibility();
 }
 
@@ -721,6 +724,11 @@ void CTarvexDlg::WriteTimer() {
     }
     ArmSave();
     RefreshAll();
+}
+
+void CTarvexDlg::WriteProfileNow() {
+    KillTimer(kTimerApply);
+    WriteTimer();
 }
 
 void CTarvexDlg::ArmSave() {

@@ -34,6 +34,7 @@ struct ListenedReport;
 namespace tarvex::app {
 
 class ButtonAssignmentController;
+class MacroManagerController;
 class COSDDialog;
 class MainLayout;
 class DpiPage;
@@ -144,6 +145,8 @@ class CTarvexDlg : public ui::CDlgBase {
     void ShowAttentionTopmost(int titleText, int messageText);
     // Runs a dialog modally through the one seam tests script.
     int RunDialog(ui::CDlgBase& dialog);
+    // The pending groups go to the mouse now rather than at the apply timer.
+    void WriteProfileNow();
 
     // What the start-up had to say about the files it read (one plain line each), already
     // written to the standard error. Shown once, in one notice on top of the window, by
@@ -187,6 +190,7 @@ class CTarvexDlg : public ui::CDlgBase {
     LightingPage& lightingPage() { return *lightingPage_; }
     PerformancePage& performancePage() { return *performancePage_; }
     ButtonAssignmentController& buttons() { return *buttons_; }
+    MacroManagerController& macros() { return *macros_; }
 
   protected:
     void BuildUI(const ui::WinRect& client) override;
@@ -247,6 +251,7 @@ class CTarvexDlg : public ui::CDlgBase {
     std::unique_ptr<LightingPage> lightingPage_;
     std::unique_ptr<PerformancePage> performancePage_;
     std::unique_ptr<ButtonAssignmentController> buttons_;
+    std::unique_ptr<MacroManagerController> macros_;
     std::vector<PanelPlacement> panelPlacements_;
     std::map<int, std::function<void()>> timerHandlers_;
 

@@ -19,7 +19,8 @@ namespace {
 
 const CommandGroup kGroups[] = {
     {"profile", "Create, show and check profile files", InstallProfileCommands},
-    {"macros", "Show macro library files", InstallMacroCommands},
+    {"macros", "Show macro library files; build, export and import the macro library",
+     InstallMacroCommands},
     {"button", "Show and assign the buttons of a profile", InstallButtonCommands},
     {"firmware", "Check and update the mouse's firmware", InstallFirmwareCommands},
     {"hid", "Inspect HID report descriptors", InstallHidCommands},

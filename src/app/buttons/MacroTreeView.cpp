@@ -55,6 +55,14 @@ void MacroTreeView::Update() {
     ShowScrollState();
 }
 
+void MacroTreeView::ShowSelection() {
+    if (tree_ == nullptr) {
+        return;
+    }
+    tree_->SetSelectedRow(library_.selected.IsNone() ? -1 : library_.RowOf(library_.selected));
+    Update();
+}
+
 void MacroTreeView::ScrollTo(int row) {
     if (tree_ == nullptr) {
         return;

@@ -50,6 +50,9 @@ class MacroTreeView {
     void ScrollTo(int row);
     // Fits the rows and the bar to the library after it changed.
     void Update();
+    // Marks the row of the library's selected location (none when it is not shown), after the
+    // selection or the rows changed elsewhere, and fits the rows to it.
+    void ShowSelection();
 
   private:
     int LastFirstRow() const;
