@@ -133,8 +133,12 @@ void CTarvexDlg::OnInitDialog() {
         return;
     }
     initialised_ = true;
-    // Folders: the data folder and its config folder.
+    // Folders: the data folder and its config folder; the folder's lock tells the command line
+    // that this window holds the files (a second holder cannot be: one copy runs per user).
     CreateDataFolders(environment_.dataFolder);
+    bool lockHeldElsewhere = false;
+    dataFolderLock_ =
+        fs::TryLockFile(ToPath(DataFolderLockPath(environment_.dataFolder)), lockHeldElsewhere);
 
     // Language, then the macro library, then the settings and the profiles.
     LoadFiles();

@@ -16,6 +16,7 @@
 #include "device/ReportFollowUp.h"
 #include "device/SensorDpiTable.h"
 #include "input/MacroLibrary.h"
+#include "storage/FileSystem.h"
 #include "storage/LanguageTable.h"
 #include "storage/ProfileStore.h"
 #include "ui/CDlgBase.h"
@@ -239,6 +240,7 @@ class CTarvexDlg : public ui::CDlgBase {
     LanguageTable language_;
     MacroLibrary library_;
     std::unique_ptr<ProfileStore> store_;
+    std::unique_ptr<fs::FileLock> dataFolderLock_;
     SensorDpiTable dpiTable_;
     DeviceState deviceState_;
     std::unique_ptr<Clock> ownClock_;

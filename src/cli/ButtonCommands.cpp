@@ -84,7 +84,9 @@ int RunList(const ListOptions& options, const GlobalOptions& global, Streams& st
 }
 
 int RunSet(const SetOptions& options, const GlobalOptions& global, Streams& streams) {
-    if (WindowIsRunning()) {
+    bool windowRunning = false;
+    const auto lock = LockForChange(DataFolderOf(global), windowRunning);
+    if (windowRunning) {
         return Fail(streams, WindowRunningReason());
     }
     DataFolder data(global, streams);

@@ -209,9 +209,13 @@ class DataLibrary {
     // Reads the library; for a change, only when the window is not running and the file is
     // whole. False after the failure was reported (exitCode() tells how).
     bool Load(bool change) {
-        if (change && WindowIsRunning()) {
-            exit_ = Fail(streams_, WindowRunningReason());
-            return false;
+        if (change) {
+            bool windowRunning = false;
+            lock_ = LockForChange(folder_, windowRunning);
+            if (windowRunning) {
+                exit_ = Fail(streams_, WindowRunningReason());
+                return false;
+            }
         }
         if (change) {
             CreateDataFolders(folder_);
@@ -296,6 +300,7 @@ class DataLibrary {
     std::u16string path_;
     LanguageTable language_;
     MacroLibrary library_;
+    std::unique_ptr<fs::FileLock> lock_;  // held while a change is made
     int exit_ = kExitFailure;
 };
 

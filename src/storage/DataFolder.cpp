@@ -19,4 +19,8 @@ std::u16string WithTrailingSeparator(std::u16string folder) {
     return folder;
 }
 
+std::u16string DataFolderLockPath(std::u16string_view dataFolder) {
+    return std::u16string(dataFolder) + u"config/tarvex.lock";
+}
+
 }  // namespace tarvex

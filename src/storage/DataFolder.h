@@ -16,4 +16,7 @@ void CreateDataFolders(std::u16string_view dataFolder);
 // `folder` with a trailing separator added when it lacks one.
 std::u16string WithTrailingSeparator(std::u16string folder);
 
+// The lock the window holds on its data folder for as long as it runs: config/tarvex.lock.
+std::u16string DataFolderLockPath(std::u16string_view dataFolder);
+
 }  // namespace tarvex

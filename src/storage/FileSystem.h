@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 // The handful of file calls that differ between platforms. Each platform has one source file
@@ -57,5 +58,23 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 // own folder), so that a save through a link replaces the file the link points to and the link
 // stays. A path that is no link comes back unchanged; a chain that loops comes back as given.
 std::filesystem::path ResolveLinks(const std::filesystem::path& path);
+
+// An exclusive advisory lock on a file, held until the object goes (or the process ends, however
+// it ends). The window holds one on its data folder so that a command-line change cannot be
+// made behind its back and then saved over.
+class FileLock {
+  public:
+    explicit FileLock(int handle) : handle_(handle) {}
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int handle_;
+};
+
+// Takes the lock on `path` (the file is created when missing) without waiting. Nothing when
+// another process holds it (`heldElsewhere` set) or the file cannot be had at all.
+std::unique_ptr<FileLock> TryLockFile(const std::filesystem::path& path, bool& heldElsewhere);
 
 }  // namespace tarvex::fs

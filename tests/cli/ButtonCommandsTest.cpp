@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +17,8 @@
 #include "input/ButtonFunctionText.h"
 #include "input/MacroLibrary.h"
 #include "input/MacroLibraryFile.h"
+#include "storage/DataFolder.h"
+#include "storage/FileSystem.h"
 #include "storage/LanguageTable.h"
 #include "storage/ProfileFile.h"
 #include "storage/Utf.h"
@@ -42,6 +41,8 @@ class ButtonFolder {
         library.CreateMacro(1, 1, 0, u"Burst");
         EXPECT_TRUE(SaveLibrary(library, MacroLibrary::FilePath(dir_.DataFolder()), {}));
         EXPECT_EQ(Run({"button", "list"}).code, cli::kExitOk);
+        // The lock file a window or an earlier change leaves (empty; only its lock matters).
+        WriteBytes(dir_.path() / "config" / "tarvex.lock", "");
     }
 
     Result Run(std::vector<std::string> args) const {
@@ -203,35 +204,21 @@ TEST(TarvexctlButtonSet, ApplyWritesTheProfileWithTheNewButtonToTheMouse) {
 }
 
 TEST(TarvexctlButtonSet, WhileTheWindowRunsNothingIsChangedBehindItsBack) {
-    // The window listens under a per-user name; a live listener there is a running window.
+    // The window holds its data folder's lock for as long as it runs.
     ButtonFolder folder;
-    const std::string user = "tarvex-test-" + std::to_string(::getpid());
-    const char* savedUser = std::getenv("USER");
-    const std::string previousUser = savedUser != nullptr ? savedUser : "";
-    setenv("USER", user.c_str(), 1);
-    const fs::path socketPath = fs::temp_directory_path() / ("20241115 Vovev 33OV-" + user);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-
     const auto before = Snapshot(folder.dir().path());
-    const Result refused = folder.Run({"button", "set", "4", "Volume Up"});
-    EXPECT_EQ(refused.code, cli::kExitFailure);
-    EXPECT_TRUE(HasText(refused.err, "tarvex is running and would save over this change"));
-    EXPECT_EQ(Snapshot(folder.dir().path()), before);
-
-    // A socket a crashed window left behind does not count.
-    ::close(listener);
-    EXPECT_EQ(folder.Run({"button", "set", "4", "Volume Up"}).code, cli::kExitOk);
-    fs::remove(socketPath);
-    if (savedUser != nullptr) {
-        setenv("USER", previousUser.c_str(), 1);
-    } else {
-        unsetenv("USER");
+    bool heldElsewhere = false;
+    {
+        const auto window = tarvex::fs::TryLockFile(
+            ToPath(DataFolderLockPath(folder.dir().DataFolder())), heldElsewhere);
+        ASSERT_NE(window, nullptr);
+        const Result refused = folder.Run({"button", "set", "4", "Volume Up"});
+        EXPECT_EQ(refused.code, cli::kExitFailure);
+        EXPECT_TRUE(HasText(refused.err, "tarvex is running on this data folder"));
+        EXPECT_EQ(Snapshot(folder.dir().path()), before);
     }
+    // A window that ended, however it ended, holds nothing.
+    EXPECT_EQ(folder.Run({"button", "set", "4", "Volume Up"}).code, cli::kExitOk);
 }
 
 }  // namespace

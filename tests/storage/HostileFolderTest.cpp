@@ -68,7 +68,8 @@ TEST(HostileFolderTest, NothingTheUserSavedIsLostAndEachProblemIsSaid) {
     const LanguageTable language = SomeTexts();
     const auto renamed = [&language](int slot) {
         ProfileImage image = DefaultProfile(slot, language, kDefaultSensor);
-        image.SetPairValue(kPairProfileName, u"Mine " + std::u16string(1, u'0' + slot));
+        image.SetPairValue(kPairProfileName,
+                           u"Mine " + std::u16string(1, static_cast<char16_t>(u'0' + slot)));
         return image;
     };
     const auto damage = [](const stdfs::path& file) {

@@ -1,6 +1,7 @@
 #include "storage/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,30 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
     return path;
+}
+
+FileLock::~FileLock() {
+    ::close(handle_);  // closing releases the lock
+}
+
+std::unique_ptr<FileLock> TryLockFile(const std::filesystem::path& path, bool& heldElsewhere) {
+    heldElsewhere = false;
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, kNewFileMode);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileLock>(fd);
 }
 
 }  // namespace tarvex::fs
