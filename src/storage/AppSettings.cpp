@@ -1,5 +1,7 @@
 #include "storage/AppSettings.h"
 
+#include <algorithm>
+
 #include "storage/CStdioFileEx.h"
 #include "storage/TextFormat.h"
 
@@ -8,6 +10,8 @@ namespace {
 
 const std::u16string kEmpty;
 constexpr std::u16string_view kSection = u"[Setting]";
+
+constexpr int kDefaultShowCount = 3;
 
 bool InRange(int position) {
     return position >= 0 && position < AppSettings::kCount;
@@ -28,6 +32,11 @@ bool IsDecimalIn(const std::u16string& value, int low, int high) {
     return number >= low && number <= high;
 }
 
+bool IsShowListPosition(int position) {
+    return position >= AppSettings::kProfileShowList0 &&
+           position < AppSettings::kProfileShowList0 + AppSettings::kShowListLength;
+}
+
 }  // namespace
 
 // Whether the pair, written as "name=value", reads back as the same pair: a name before the
@@ -39,8 +48,7 @@ bool AppSettings::ReadsBack(const Pair& pair) {
 }
 
 bool AppSettings::InRangeValue(int position, const std::u16string& value) {
-    if (position == kCurrentProfile ||
-        (position >= kProfileShowList0 && position < kProfileShowList0 + 5)) {
+    if (position == kCurrentProfile || IsShowListPosition(position)) {
         return IsDecimalIn(value, 0, 4);
     }
     if (position == kProfileShowCount) {
@@ -79,12 +87,94 @@ int AppSettings::Repair(std::u16string_view dataFolder) {
     int repaired = 0;
     for (int position = 0; position < kCount; ++position) {
         Pair& pair = pairs_[static_cast<size_t>(position)];
-        if (!ReadsBack(pair) || !InRangeValue(position, pair.value)) {
+        if (IsShowListPosition(position)) {
+            // The entries are repaired together below, so that a bad one is filled with the slot
+            // the list lacks rather than with a default that may repeat another entry.
+            if (pair.name.empty() || pair.name.find_first_of(u"=\n") != std::u16string::npos) {
+                pair.name = DefaultPair(position, dataFolder).name;
+                ++repaired;
+            }
+        } else if (!ReadsBack(pair) || !InRangeValue(position, pair.value)) {
             pair = DefaultPair(position, dataFolder);
             ++repaired;
         }
     }
+    repaired += RepairShowOrder();
+    repaired += ShowCurrentSlot();
     return repaired;
+}
+
+AppSettings::ShowList AppSettings::ShowOrder() const {
+    ShowList order{};
+    std::array<bool, kShowListLength> named{};
+    for (int i = 0; i < kShowListLength; ++i) {
+        const std::u16string& value = Value(kProfileShowList0 + i);
+        int slot = -1;
+        if (IsDecimalIn(value, 0, kShowListLength - 1)) {
+            slot = static_cast<int>(ParseLong(value, 10));
+            if (named[static_cast<size_t>(slot)]) {
+                slot = -1;
+            } else {
+                named[static_cast<size_t>(slot)] = true;
+            }
+        }
+        order[static_cast<size_t>(i)] = slot;
+    }
+    int missing = 0;
+    for (int& slot : order) {
+        if (slot < 0) {
+            while (named[static_cast<size_t>(missing)]) {
+                ++missing;
+            }
+            slot = missing;
+            named[static_cast<size_t>(missing)] = true;
+        }
+    }
+    return order;
+}
+
+int AppSettings::ShowCount() const {
+    const std::u16string& value = Value(kProfileShowCount);
+    return IsDecimalIn(value, 1, kShowListLength) ? static_cast<int>(ParseLong(value, 10))
+                                                  : kDefaultShowCount;
+}
+
+void AppSettings::SetShowOrder(int count, const ShowList& order) {
+    SetDecimal(kProfileShowCount, count);
+    for (int i = 0; i < kShowListLength; ++i) {
+        SetDecimal(kProfileShowList0 + i, order[static_cast<size_t>(i)]);
+    }
+}
+
+int AppSettings::RepairShowOrder() {
+    const ShowList order = ShowOrder();
+    int repaired = 0;
+    for (int i = 0; i < kShowListLength; ++i) {
+        std::u16string& value = pairs_[static_cast<size_t>(kProfileShowList0 + i)].value;
+        const int slot = order[static_cast<size_t>(i)];
+        // An entry that already names its slot keeps its text ("03" stays "03").
+        if (!IsDecimalIn(value, 0, kShowListLength - 1) || ParseLong(value, 10) != slot) {
+            value = FormatDec(slot);
+            ++repaired;
+        }
+    }
+    return repaired;
+}
+
+int AppSettings::ShowCurrentSlot() {
+    // Runs after the pairs were repaired: the count, the current slot and the list are valid.
+    const int count = ShowCount();
+    const auto current = static_cast<int>(DecimalValue(kCurrentProfile));
+    ShowList order = ShowOrder();
+    const auto at = std::find(order.begin(), order.end(), current);
+    if (at == order.end() || at - order.begin() < count) {
+        return 0;
+    }
+    // The current slot moves to the first hidden position; the hidden ones before it move one
+    // place back, so the others keep their order.
+    std::rotate(order.begin() + count, at, at + 1);
+    SetShowOrder(count + 1, order);
+    return 1;
 }
 
 const std::u16string& AppSettings::Name(int position) const {

@@ -57,9 +57,30 @@ class AppSettings {
 
     // Gives every pair that the file left empty, or whose value cannot be what its position
     // means (a current slot outside 0 to 4, a list count outside 1 to 5, a name the file could
-    // not read back), its default. Returns how many pairs were repaired. After it, what Write()
-    // stores reads back to the same sixteen pairs.
+    // not read back), its default. Then makes the profile list whole:
+    //  - the order list becomes a permutation of 0 to 4 (see ShowOrder);
+    //  - a current slot that the list hides is shown, as the last shown profile. It is the
+    //    profile the pages show and the mouse holds, so it stays current: choosing another
+    //    would switch the user's profile behind his back, while showing it costs one row.
+    // Returns how many pairs were repaired. After it, what Write() stores reads back to the
+    // same sixteen pairs.
     int Repair(std::u16string_view dataFolder);
+
+    // The number of slots in the order list.
+    static constexpr int kShowListLength = 5;
+    using ShowList = std::array<int, kShowListLength>;
+
+    // The order list ProfileShowList0 to 4 as a permutation of 0 to 4, whatever the texts
+    // hold: each entry that names a slot not named at an earlier position stays where it is,
+    // and the entries that name no slot or repeat one are filled with the slots missing from
+    // the list, lowest first. So "0, 0, 2, 3, 4" gives 0, 1, 2, 3, 4 and "4, 1, x, 1, 0" gives
+    // 4, 1, 2, 3, 0: every slot the list names keeps its position, shown or hidden.
+    ShowList ShowOrder() const;
+    // ProfileShowCount: 1 to 5, or its default 3 when the text is not such a number.
+    int ShowCount() const;
+    // Stores the count and the order list ("%d"). `order` must be a permutation of 0 to 4 and
+    // `count` 1 to 5.
+    void SetShowOrder(int count, const ShowList& order);
 
     // The file's text for the pairs as they are: the section line and sixteen name=value lines.
     std::u16string FormatText() const;
@@ -78,6 +99,8 @@ class AppSettings {
     static Pair DefaultPair(int position, std::u16string_view dataFolder);
     static bool ReadsBack(const Pair& pair);
     static bool InRangeValue(int position, const std::u16string& value);
+    int RepairShowOrder();
+    int ShowCurrentSlot();
 
     std::array<Pair, kCount> pairs_;
 };

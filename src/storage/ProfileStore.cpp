@@ -1,5 +1,6 @@
 #include "storage/ProfileStore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,7 +35,48 @@ bool FailedForContent(fs::OpenProblem problem) {
     return problem == fs::OpenProblem::None || problem == fs::OpenProblem::TooLarge;
 }
 
+// Whether two paths name one file: the same file through links or other spellings, or, for a
+// file that is not there yet, the same place.
+bool SameFile(std::u16string_view a, std::u16string_view b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    std::error_code error;
+    if (std::filesystem::equivalent(ToPath(a), ToPath(b), error)) {
+        return true;
+    }
+    const std::filesystem::path first = std::filesystem::weakly_canonical(ToPath(a), error);
+    if (error) {
+        return false;
+    }
+    const std::filesystem::path second = std::filesystem::weakly_canonical(ToPath(b), error);
+    return !error && first == second;
+}
+
+// A name is written as the rest of its line, so a line break would end it early and shift
+// every line after it.
+bool BreaksItsLine(std::u16string_view name) {
+    return name.find(u'\n') != std::u16string_view::npos;
+}
+
+ProfileOutcome Refused(ProfileRefusal refusal, int slot, std::string detail = {}) {
+    return {refusal, slot, std::move(detail)};
+}
+
 }  // namespace
+
+int ProfileRefusalText(ProfileRefusal refusal) {
+    switch (refusal) {
+        case ProfileRefusal::TooManyProfiles:
+            return kTextProfileListFull;
+        case ProfileRefusal::EmptyName:
+            return kTextProfileNameEmpty;
+        case ProfileRefusal::RemoveCurrent:
+            return kTextCannotRemoveCurrent;
+        default:
+            return -1;
+    }
+}
 
 bool ProfileStore::ReadAppSettings() {
     const std::u16string settingsPath = AppSettings::FilePath(dataFolder_);
@@ -228,6 +270,153 @@ ProfileParseResult ProfileStore::ImportProfile(int slot, std::u16string_view pat
     WriteAppSettings();
     WriteAllProfileFiles();
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The profile list and its operations
+
+int ProfileStore::ShownCount() const {
+    return settings_.ShowCount();
+}
+
+int ProfileStore::SlotAtPosition(int position) const {
+    if (position < 0 || position >= kProfileCount) {
+        return -1;
+    }
+    return settings_.ShowOrder()[static_cast<size_t>(position)];
+}
+
+std::vector<int> ProfileStore::ShownSlots() const {
+    const AppSettings::ShowList order = settings_.ShowOrder();
+    return {order.begin(), order.begin() + ShownCount()};
+}
+
+bool ProfileStore::IsShown(int slot) const {
+    const std::vector<int> shown = ShownSlots();
+    return std::find(shown.begin(), shown.end(), slot) != shown.end();
+}
+
+int ProfileStore::NextAddSlot() const {
+    return ShownCount() < kProfileCount ? SlotAtPosition(ShownCount()) : -1;
+}
+
+ProfileOutcome ProfileStore::CheckSlot(int slot, bool mustBeShown) const {
+    if (slot < 0 || slot >= kProfileCount) {
+        return Refused(ProfileRefusal::NotShown, slot,
+                       "there is no profile slot " + std::to_string(slot) + " (slots are 0 to 4)");
+    }
+    if (mustBeShown && !IsShown(slot)) {
+        return Refused(ProfileRefusal::NotShown, slot,
+                       "profile slot " + std::to_string(slot) +
+                           " is not shown in the profile list; add a profile to show one");
+    }
+    return {ProfileRefusal::None, slot, {}};
+}
+
+ProfileOutcome ProfileStore::AddProfile(std::u16string name) {
+    const int count = ShownCount();
+    if (count >= kProfileCount) {
+        return Refused(ProfileRefusal::TooManyProfiles, -1);
+    }
+    const int slot = NextAddSlot();
+    if (name.empty()) {
+        return Refused(ProfileRefusal::EmptyName, slot);
+    }
+    if (BreaksItsLine(name)) {
+        return Refused(ProfileRefusal::BadName, slot, "a profile name cannot hold a line break");
+    }
+    settings_.SetShowOrder(count + 1, settings_.ShowOrder());
+    // The slot may still hold a profile removed earlier; a new profile starts from defaults.
+    ResetProfileToDefaults(slot);
+    profile(slot).SetPairValue(kPairProfileName, std::move(name));
+    return {ProfileRefusal::None, slot, {}};
+}
+
+ProfileOutcome ProfileStore::RenameProfile(int slot, std::u16string name) {
+    if (ProfileOutcome refused = CheckSlot(slot, true); !refused) {
+        return refused;
+    }
+    if (name.empty()) {
+        return Refused(ProfileRefusal::EmptyName, slot);
+    }
+    if (BreaksItsLine(name)) {
+        return Refused(ProfileRefusal::BadName, slot, "a profile name cannot hold a line break");
+    }
+    profile(slot).SetPairValue(kPairProfileName, std::move(name));
+    return {ProfileRefusal::None, slot, {}};
+}
+
+ProfileOutcome ProfileStore::RemoveProfile(int slot) {
+    if (ProfileOutcome refused = CheckSlot(slot, true); !refused) {
+        return refused;
+    }
+    const int count = ShownCount();
+    // The last shown profile is the current one whatever CurrentProfile says: the list is never
+    // left empty.
+    if (slot == CurrentSlot() || count <= 1) {
+        return Refused(ProfileRefusal::RemoveCurrent, slot);
+    }
+    AppSettings::ShowList order = settings_.ShowOrder();
+    const auto at = std::find(order.begin(), order.end(), slot);
+    std::rotate(at, at + 1, order.end());
+    settings_.SetShowOrder(count - 1, order);
+    return {ProfileRefusal::None, slot, {}};
+}
+
+ProfileOutcome ProfileStore::SelectSlot(int slot) {
+    if (ProfileOutcome refused = CheckSlot(slot, true); !refused) {
+        return refused;
+    }
+    settings_.SetDecimal(AppSettings::kCurrentProfile, slot);
+    settings_.selectedTab = slot;
+    return {ProfileRefusal::None, slot, {}};
+}
+
+ProfileOutcome ProfileStore::ImportProfileFile(int slot, std::u16string_view path) {
+    if (ProfileOutcome refused = CheckSlot(slot, true); !refused) {
+        return refused;
+    }
+    const ProfileParseResult result = ImportProfile(slot, path);
+    if (!result) {
+        return Refused(ProfileRefusal::FileUnreadable, slot, result.Describe(PathText(path)));
+    }
+    return {ProfileRefusal::None, slot, {}};
+}
+
+ProfileOutcome ProfileStore::ExportProfileFile(int slot, std::u16string_view path) {
+    if (ProfileOutcome refused = CheckSlot(slot, false); !refused) {
+        return refused;
+    }
+    // Over one of our own files the export would replace what that file holds (another slot's
+    // profile, the settings), and a save would replace the export in turn.
+    const std::u16string settingsPath = AppSettings::FilePath(dataFolder_);
+    if (SameFile(path, settingsPath)) {
+        return Refused(ProfileRefusal::FileUnwritable, slot,
+                       PathText(path) + " is the settings file; export to a file of your own");
+    }
+    for (int own = 0; own < kProfileCount; ++own) {
+        if (SameFile(path, settings_.ProfileSlotPath(own))) {
+            return Refused(ProfileRefusal::FileUnwritable, slot,
+                           PathText(path) + " is the profile file of slot " + std::to_string(own) +
+                               "; export to a file of your own");
+        }
+    }
+    CStdioFileEx file;
+    if (file.Open(path, CStdioFileEx::Mode::Write) &&
+        file.WriteString(FormatProfileText(profile(slot))) && file.Close()) {
+        return {ProfileRefusal::None, slot, {}};
+    }
+    return Refused(ProfileRefusal::FileUnwritable, slot,
+                   PathText(path) + " " +
+                       (file.reason().empty() ? std::string("cannot be written") : file.reason()));
+}
+
+bool ProfileStore::SaveAll() {
+    // The profiles first: when the settings then fail, the list on disk still names the slots
+    // it named before, whose files are whole; the other way round, a slot just added could be
+    // listed over the profile removed from it earlier.
+    const bool profilesSaved = WriteAllProfileFiles();
+    return WriteAppSettings() && profilesSaved;
 }
 
 }  // namespace tarvex

@@ -16,6 +16,36 @@ namespace tarvex {
 
 class LanguageTable;
 
+// Why a profile operation changed nothing; each refusal that the user is shown in a dialog has
+// its language text (ProfileRefusalText), the others carry their reason in `detail`.
+enum class ProfileRefusal {
+    None,
+    TooManyProfiles,  // text 145 (title 150): five are shown already
+    EmptyName,        // text 147 (title "警告!")
+    RemoveCurrent,    // text 152 (title 150)
+    NotShown,         // the slot is hidden (or not 0 to 4): no text; `detail` says so
+    BadName,          // a line break would break the file: no text; `detail` says so
+    FileUnreadable,   // an import that does not parse or cannot be read: `detail` is the
+                      // one-line reason (ParseResult::Describe); the profile is unchanged
+    FileUnwritable,   // an export that could not be written: `detail` says why
+};
+
+// The language texts of the refusals.
+constexpr int kTextProfileListFull = 145;
+constexpr int kTextProfileNameEmpty = 147;
+constexpr int kTextCannotRemoveCurrent = 152;
+
+// The language text that states the refusal, or -1 for the refusals that carry a `detail`.
+int ProfileRefusalText(ProfileRefusal refusal);
+
+// What a profile operation did: nothing and why (`refusal`), or what it was asked (`slot`).
+struct ProfileOutcome {
+    ProfileRefusal refusal = ProfileRefusal::None;
+    int slot = -1;       // the slot concerned
+    std::string detail;  // for refusals without a text
+    explicit operator bool() const { return refusal == ProfileRefusal::None; }
+};
+
 // Owns the application settings, the five profile images and the sensor id, and ties them to
 // their files in the data folder. Lives on the window thread for the whole run.
 //
@@ -77,6 +107,42 @@ class ProfileStore {
     // and the reason comes back to the caller.
     ProfileParseResult ImportProfile(int slot, std::u16string_view path);
 
+    // The shown set: ProfileShowCount and the order list. The order list is always a
+    // permutation of 0 to 4 (the settings repair keeps it one); its first ShownCount() entries
+    // are the profiles the list shows, in that order, and the rest are the hidden slots, the
+    // next one to be added first.
+    int ShownCount() const;
+    int SlotAtPosition(int position) const;  // -1 outside 0 to 4
+    std::vector<int> ShownSlots() const;     // in order
+    bool IsShown(int slot) const;
+    int NextAddSlot() const;  // the first hidden slot; -1 when five are shown
+
+    // The operations change memory only; the caller saves (SaveAll) when one succeeds.
+    //
+    // Resets the first hidden slot to its defaults, names it as typed and shows it last.
+    ProfileOutcome AddProfile(std::u16string name);
+    // A name is kept as typed (no trimming, no length limit, "=" allowed); it is refused when
+    // empty and when it holds a line break, which would end its line in the profile file.
+    //
+    // Names a shown slot as typed.
+    ProfileOutcome RenameProfile(int slot, std::u16string name);
+    // Hides a shown slot by moving it to the end of the order list; its profile and file stay
+    // as they are until the slot is added again. Refuses the current slot (and so the last
+    // shown one, which is always the current slot).
+    ProfileOutcome RemoveProfile(int slot);
+    // Makes a shown slot the current one (CurrentProfile and selectedTab).
+    ProfileOutcome SelectSlot(int slot);
+    // Import into a shown slot. It keeps the slot as it was when the file does not parse or
+    // cannot be read (and says why); on success it has saved the settings and all profile
+    // files, as ImportProfile does.
+    ProfileOutcome ImportProfileFile(int slot, std::u16string_view path);
+    // Writes the slot to a file of the user's choosing; says why when it could not. A hidden
+    // slot may be exported too (it still holds the profile removed last), but never over the
+    // settings file or a slot's own profile file, which would lose what that file holds.
+    ProfileOutcome ExportProfileFile(int slot, std::u16string_view path);
+    // WriteAllProfileFiles then WriteAppSettings; true when both wrote.
+    bool SaveAll();
+
     // What the user must be told about the files (one plain line each, such as "<path> is a
     // directory; ..."): problems found at start-up and saves that failed (each file once per
     // run). Handed over once: the list is empty afterwards.
@@ -85,6 +151,8 @@ class ProfileStore {
     // Whether the slot's own file is written by saves in this run.
     bool IsSlotFileWritable(int slot) const { return slotWritable_.at(static_cast<size_t>(slot)); }
     bool IsSettingsFileWritable() const { return settingsWritable_; }
+    // The files of the data folder that a save failed to write in this run.
+    const std::set<std::u16string>& FilesNotSaved() const { return saveFailuresSaid_; }
 
   private:
     // The file at `path` failed to read into the slot with `result`: replaces the slot's own
@@ -92,6 +160,8 @@ class ProfileStore {
     // stops saving it when it cannot be read or kept.
     void ReplaceSlotFile(int slot, std::u16string_view path, const ProfileParseResult& result);
     void ParseSensorId();
+    // A refusal for a slot that is not 0 to 4 or, when `mustBeShown`, not shown; None else.
+    ProfileOutcome CheckSlot(int slot, bool mustBeShown) const;
     void Notice(std::string line) { notices_.push_back(std::move(line)); }
     // Says once per file that a save of it failed.
     void SaveFailed(const std::u16string& path);

@@ -75,8 +75,9 @@ TEST(StartupTest, HandEditedSensorReappliesItsDpiDefaultsAndKeepsTheCurrentSlot)
     ASSERT_TRUE(WriteProfileFile(tuned, FromPath(folder.ProfileFile(1))));
     // The sensor changed by hand; PreST still belongs to the default sensor.
     WriteBytes(folder.SettingsFile(),
-               Utf16File(folder.SettingsText(
-                   {{AppSettings::kSensor, u"0x3335"}, {AppSettings::kCurrentProfile, u"3"}})));
+               Utf16File(folder.SettingsText({{AppSettings::kSensor, u"0x3335"},
+                                              {AppSettings::kCurrentProfile, u"3"},
+                                              {AppSettings::kProfileShowCount, u"4"}})));
 
     ProfileStore store(folder.DataFolder(), language);
     EXPECT_TRUE(store.ReadAppSettings());
@@ -88,7 +89,8 @@ TEST(StartupTest, HandEditedSensorReappliesItsDpiDefaultsAndKeepsTheCurrentSlot)
     EXPECT_EQ(ReadBytes(folder.SettingsFile()),
               Utf16File(folder.SettingsText({{AppSettings::kSensor, u"0x3335"},
                                              {AppSettings::kPreST, u"0xCCCA"},
-                                             {AppSettings::kCurrentProfile, u"3"}})));
+                                             {AppSettings::kCurrentProfile, u"3"},
+                                             {AppSettings::kProfileShowCount, u"4"}})));
     for (int slot = 0; slot < kProfileCount; ++slot) {
         SCOPED_TRACE(slot);
         ProfileImage expected = slot == 1   ? tuned
@@ -245,9 +247,11 @@ TEST(StartupTest, SettingsFileWithMissingOrOutOfRangePairsIsRepairedWithDefaults
 
         ProfileStore store(folder.DataFolder(), language);
         EXPECT_TRUE(store.ReadAppSettings());
+        // Slot 3 is not among the three shown by default: being current, it is shown too.
         const std::u16string expected =
             c.currentSlot == 0 ? folder.SettingsText({})
-                               : folder.SettingsText({{AppSettings::kCurrentProfile, u"3"}});
+                               : folder.SettingsText({{AppSettings::kCurrentProfile, u"3"},
+                                                      {AppSettings::kProfileShowCount, u"4"}});
         EXPECT_EQ(ReadBytes(folder.SettingsFile()), Utf16File(expected));
         EXPECT_EQ(store.CurrentSlot(), c.currentSlot);
         EXPECT_EQ(store.sensorId(), kDefaultSensor);
