@@ -100,12 +100,14 @@ void Click(CDlgBase& dialog, QPoint p) {
 TEST(AttentionDialog, OkAndCloseEndTheRunWithTheirResultsAfterLettingGoOfThePictures) {
     struct Case {
         const char* name;
-        int button;
+        int button;  // clicked when `key` is 0
+        int key;
         int result;
     };
     const Case cases[] = {
-        {"OK", kMsgOk, QDialog::Accepted},
-        {"close", kMsgClose, QDialog::Rejected},
+        {"OK", kMsgOk, 0, QDialog::Accepted},
+        {"close", kMsgClose, 0, QDialog::Rejected},
+        {"Enter", 0, Qt::Key_Return, QDialog::Accepted},
     };
     tarvex::test::TempDir dir;
     WriteAttentionSkins(dir);
@@ -121,7 +123,12 @@ TEST(AttentionDialog, OkAndCloseEndTheRunWithTheirResultsAfterLettingGoOfThePict
             shownTitle = d.Find<CStaticText>(CAttentionDlg::kIdTitle)->caption();
             shownMessage = d.Find<CStaticText>(CAttentionDlg::kIdMessage)->caption();
             okCaption = d.FindControl(kMsgOk)->GetText();
-            Click(d, Centre(d.FindControl(c.button)->GetRect()));
+            if (c.key != 0) {
+                QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+                QCoreApplication::sendEvent(&d, &press);
+            } else {
+                Click(d, Centre(d.FindControl(c.button)->GetRect()));
+            }
             return d.result();
         });
         EXPECT_EQ(dialog.RunModal(), c.result);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/CAttentionDlg.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -148,6 +149,15 @@ void CAttentionDlg::DrawDialog(QPainter& painter, const WinRect& client) {
                    QRectF(0, kStretchBottom, kDesignWidth, kDesignHeight - kStretchBottom));
     }
     DrawControls(painter, client);
+}
+
+void CAttentionDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        SendMessage(kMsgOk, 0, kNoticeClicked);
+        return;
+    }
+    CDlgBase::keyPressEvent(event);
 }
 
 }  // namespace tarvex::ui

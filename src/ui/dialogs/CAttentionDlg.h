@@ -43,6 +43,8 @@ class CAttentionDlg : public CDlgBase {
   protected:
     void BuildUI(const WinRect& client) override;
     void DrawDialog(QPainter& painter, const WinRect& client) override;
+    // Enter acknowledges the message as OK does, as in any message box; Escape closes it.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // A label's caption, repainted when the label exists already.
