@@ -1,4 +1,5 @@
 #include "app/macros/CMacroKeyOrFolderNameDlg.h"
+#include "app/dialogs/TypedName.h"
 
 #include <QLineEdit>
 
@@ -15,7 +16,7 @@ void CMacroKeyOrFolderNameDlg::BuildField(const ui::WinRect& /*field*/) {
 }
 
 void CMacroKeyOrFolderNameDlg::Apply() {
-    name_ = NameOf(edit()->text());
+    name_ = TypedName(edit()->text());
 }
 
 }  // namespace tarvex::app

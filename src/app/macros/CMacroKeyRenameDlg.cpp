@@ -1,4 +1,5 @@
 #include "app/macros/CMacroKeyRenameDlg.h"
+#include "app/dialogs/TypedName.h"
 
 #include <QLineEdit>
 #include <utility>
@@ -14,7 +15,7 @@ void CMacroKeyRenameDlg::BuildField(const ui::WinRect& /*field*/) {
 }
 
 void CMacroKeyRenameDlg::Apply() {
-    name_ = NameOf(edit()->text());
+    name_ = TypedName(edit()->text());
 }
 
 }  // namespace tarvex::app

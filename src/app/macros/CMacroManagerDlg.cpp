@@ -1,7 +1,5 @@
 #include "app/macros/CMacroManagerDlg.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -91,26 +89,6 @@ constexpr ui::WinRect Edges(const ui::WinRect& box) {
     return {box.left, box.top, box.left + box.right, box.top + box.bottom};
 }
 
-CMacroManagerDlg::FileChooser& ChooserSeam() {
-    static CMacroManagerDlg::FileChooser chooser;
-    return chooser;
-}
-
-// The platform's file dialog, starting in the current folder.
-QString ChooseWithDialog(QWidget* parent, const CMacroManagerDlg::FileRequest& request) {
-    QFileDialog dialog(parent, request.title, QDir::currentPath(), request.filter);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (request.save && !request.defaultName.isEmpty()) {
-        dialog.selectFile(request.defaultName);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
-}
-
 int LoopRadioOf(std::uint8_t loopType) {
     switch (loopType) {
         case kLoopTypeOnce:
@@ -145,9 +123,6 @@ bool IsDigitOrBackspace(const QKeyEvent& key) {
 
 }  // namespace
 
-void CMacroManagerDlg::SetFileChooser(FileChooser chooser) {
-    ChooserSeam() = std::move(chooser);
-}
 
 CMacroManagerDlg::CMacroManagerDlg(const ui::UiContext& context, MacroLibrary& library,
                                    std::function<const ProfileImage&()> currentProfile,
@@ -963,8 +938,7 @@ void CMacroManagerDlg::OpenInsertMenu() {
 // List commands
 
 QString CMacroManagerDlg::ChooseFile(const FileRequest& request) {
-    const FileChooser& seam = ChooserSeam();
-    return seam ? seam(this, request) : ChooseWithDialog(this, request);
+    return app::ChooseFile(this, request);
 }
 
 void CMacroManagerDlg::ShowRefusal(const LibraryOutcome& outcome) {

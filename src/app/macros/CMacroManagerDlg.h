@@ -6,9 +6,11 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "app/buttons/KeyCapture.h"
 #include "app/buttons/MacroTreeView.h"
+#include "app/dialogs/FileDialogs.h"
 #include "app/macros/MacroActionView.h"
 #include "app/macros/MacroManagerIds.h"
 #include "input/MacroAction.h"
@@ -63,18 +65,10 @@ class CMacroManagerDlg : public ui::CDlgBase {
     static constexpr std::uint32_t kInsertedDelayMs = 100;
     static constexpr std::uint8_t kInsertedKey = 0x41;  // A, until the key dialog names another
 
-    // What a file dialog is asked for.
-    struct FileRequest {
-        bool save = false;
-        QString title;
-        QString filter;         // "mkf file(*.mkf)"
-        QString defaultSuffix;  // "mkf"
-        QString defaultName;    // a save's proposed file name, without a folder
-    };
-    // Answers the chosen file's full path, or an empty text when the user cancelled.
-    using FileChooser = std::function<QString(QWidget* parent, const FileRequest& request)>;
-    // Replaces the platform's file dialogs (static, like the modal seam); nullptr puts them back.
-    static void SetFileChooser(FileChooser chooser);
+    // The file dialogs (app/dialogs/FileDialogs.h): tests replace them with SetFileChooser.
+    using FileRequest = app::FileRequest;
+    using FileChooser = app::FileChooser;
+    static void SetFileChooser(FileChooser chooser) { app::SetFileChooser(std::move(chooser)); }
 
     // `currentProfile` answers the profile whose buttons keep a macro from being deleted;
     // `libraryPath` is the library file the manager saves to.

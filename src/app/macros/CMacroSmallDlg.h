@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/CDlgBase.h"
-
-class QLineEdit;
+#include "app/dialogs/CEditBoxDlg.h"
 
 namespace tarvex::app {
 
@@ -19,25 +17,17 @@ namespace tarvex::app {
 // confirms with Enter as OK does; a numeric one tells the user off for a typed character that
 // is no digit and still lets it in, as the other number boxes of the program do. Escape never
 // ends these dialogs, whichever part of them has the keyboard.
-class CMacroSmallDlg : public ui::CDlgBase {
+class CMacroSmallDlg : public CEditBoxDlg {
   public:
     static constexpr int kDesignWidth = 319;
     static constexpr int kDesignHeight = 102;
     static constexpr int kIdCaption = 2013;
-    static constexpr int kIdEdit = 2017;     // the edit box
     static constexpr int kIdDisplay = 2012;  // the label in the edit box's place
     // Caption widths: the delay and key dialogs' short captions, and the longer ones of the rest.
     static constexpr int kNarrowCaptionWidth = 210;
     static constexpr int kWideCaptionWidth = 290;
     // The field, in layout units.
     static constexpr int kFieldX = 11, kFieldY = 40, kFieldWidth = 295, kFieldHeight = 22;
-
-    ~CMacroSmallDlg() override;
-
-    // The edit box, or null in a dialog without one.
-    QLineEdit* edit() const { return edit_; }
-    // OK as the button gives it: the dialog's Apply, then the end with 1.
-    void Confirm();
 
   protected:
     CMacroSmallDlg(const ui::UiContext& context, int captionText, int captionWidth,
@@ -47,8 +37,7 @@ class CMacroSmallDlg : public ui::CDlgBase {
     void BuildUI(const ui::WinRect& client) override;
     void DrawDialog(QPainter& painter, const ui::WinRect& client) override;
     virtual void BuildField(const ui::WinRect& field) = 0;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnTypedKey(const QKeyEvent& key) override;
 
     // The one edit box in the field, holding `text`; `numeric` for a number box.
     QLineEdit* AddEditBox(const QString& text, bool numeric);
@@ -57,17 +46,12 @@ class CMacroSmallDlg : public ui::CDlgBase {
     // A box's text as a number: its leading decimal digits (none gives 0), held at a bound far
     // above every limit so that a long row of digits stays a large number.
     static std::uint64_t ValueOf(const QString& text);
-    // A box's text as an item name. The name becomes one line of the library file, so a line
-    // break (or any other control character, as a paste may bring) must not reach it: those
-    // at either end go, and each run of them inside becomes one space.
-    static std::u16string NameOf(const QString& text);
 
   private:
     void ShowAttention(int text);
 
     int captionText_;
     int captionWidth_;
-    QLineEdit* edit_ = nullptr;
     bool numeric_ = false;
 };
 
