@@ -26,6 +26,7 @@
 #include "app/pages/LightingPage.h"
 #include "app/pages/MainLayout.h"
 #include "app/pages/PerformancePage.h"
+#include "app/profiles/ProfileController.h"
 #include "device/Clock.h"
 #include "device/DeviceLink.h"
 #include "device/MouseSession.h"
@@ -160,6 +161,7 @@ void CTarvexDlg::OnInitDialog() {
     performancePage_ = std::make_unique<PerformancePage>(*this);
     buttons_ = std::make_unique<ButtonAssignmentController>(*this);
     macros_ = std::make_unique<MacroManagerController>(*this);
+    profiles_ = std::make_unique<ProfileController>(*this);
     Initialize();
 
     // Size and place.
@@ -213,7 +215,7 @@ void CTarvexDlg::OnDestroy() {
     if (savePending_) {
         KillTimer(kTimerSave);
         savePending_ = false;
-        SaveAll();
+        SaveFiles();
     }
     if (environment_.backend != nullptr) {
         environment_.backend->SetEventSink(nullptr);
@@ -292,17 +294,21 @@ void CTarvexDlg::ShowStartupNotices() {
     ShowNoticeTopmost(LanguageText(kTextAttentionTitle), message);
 }
 
-void CTarvexDlg::SaveAll() {
-    store_->WriteAppSettings();
-    store_->WriteAllProfileFiles();
+void CTarvexDlg::SaveFiles() {
+    store_->SaveAll();
     TellSaveFailures();
+}
+
+void CTarvexDlg::SaveAll() {
+    SaveFiles();
+    RefreshAll();
 }
 
 void CTarvexDlg::SaveNow() {
     if (savePending_) {
         KillTimer(kTimerSave);
         savePending_ = false;
-        SaveAll();
+        SaveFiles();
     }
 }
 
@@ -365,11 +371,11 @@ bool CTarvexDlg::IsPanelExpanded(int header) const {
 }
 
 void CTarvexDlg::SelectProfile(int slot) {
-    if (slot < 0 || slot >= static_cast<int>(kProfileCount)) {
+    if (!store_->SelectSlot(slot)) {
+        // A slot tab may have marked itself before it asked: the mark goes back.
+        store_->settings().selectedTab = CurrentSlot();
         return;
     }
-    store_->settings().SetDecimal(AppSettings::kCurrentProfile, slot);
-    store_->settings().selectedTab = slot;
     RefreshAll();
     SetWritePending(kFlagButtons);
     SetWritePending(kFlagPerformance);
@@ -446,6 +452,7 @@ void CTarvexDlg::BuildUI(const ui::WinRect&) {
     RegisterHandlers();
     buttons_->RegisterHandlers();
     macros_->RegisterHandlers();
+    profiles_->RegisterHandlers();
     layout_->ApplyPanelVisibility();
 }
 
@@ -751,7 +758,7 @@ void CTarvexDlg::WritePendingChanges() {
 void CTarvexDlg::SaveTimer() {
     KillTimer(kTimerSave);
     savePending_ = false;
-    SaveAll();
+    SaveFiles();
 }
 
 void CTarvexDlg::LinkTimer() {

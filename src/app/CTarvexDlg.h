@@ -36,6 +36,7 @@ namespace tarvex::app {
 
 class ButtonAssignmentController;
 class MacroManagerController;
+class ProfileController;
 class COSDDialog;
 class MainLayout;
 class DpiPage;
@@ -114,8 +115,14 @@ class CTarvexDlg : public ui::CDlgBase {
     void CollectAll();
     bool IsPanelExpanded(int header) const;
     // `SelectProfile`: makes a shown slot current, refreshes, and writes its buttons and
-    // performance group to the mouse.
+    // performance group to the mouse. A hidden slot is refused and changes nothing.
     void SelectProfile(int slot);
+    // `SaveAll`: the settings and all five profile files are written (what could not be is
+    // said), then every page is refreshed from the current profile.
+    void SaveAll();
+    // Says what the last saves could not write: on the standard error, and once per file in a
+    // notice on top of the window while it runs.
+    void TellSaveFailures();
 
     // Panel controls: placed at `relativeUnits` from their panel's origin by every layout.
     template <typename Control>
@@ -192,6 +199,7 @@ class CTarvexDlg : public ui::CDlgBase {
     PerformancePage& performancePage() { return *performancePage_; }
     ButtonAssignmentController& buttons() { return *buttons_; }
     MacroManagerController& macros() { return *macros_; }
+    ProfileController& profiles() { return *profiles_; }
 
   protected:
     void BuildUI(const ui::WinRect& client) override;
@@ -223,10 +231,8 @@ class CTarvexDlg : public ui::CDlgBase {
     void EndProgram();
     void CloseOpenDialogs();
     void RunFollowUps(const std::vector<ReportFollowUp>& followUps);
-    void SaveAll();
-    // Says what the last saves could not write: on the standard error, and once per file in a
-    // notice on top of the window while it runs.
-    void TellSaveFailures();
+    // The delayed save and the save at exit: the files only, the pages as they are.
+    void SaveFiles();
     void CreateTray();
     void ShowNoticeTopmost(const QString& title, const QString& message);
     // The language (from the shipped copies when the data folder's cannot be used), the macro
@@ -254,6 +260,7 @@ class CTarvexDlg : public ui::CDlgBase {
     std::unique_ptr<PerformancePage> performancePage_;
     std::unique_ptr<ButtonAssignmentController> buttons_;
     std::unique_ptr<MacroManagerController> macros_;
+    std::unique_ptr<ProfileController> profiles_;
     std::vector<PanelPlacement> panelPlacements_;
     std::map<int, std::function<void()>> timerHandlers_;
 

@@ -58,6 +58,7 @@ const std::vector<int> kTextsTheProgramShows = {
     318,                                                // files a save could not write
     340, 341,                                           // a launch button's program
     342, 343,                                           // program-launch file dialog
+    360, 361,                                           // profile import and export refusals
 };
 // clang-format on
 

@@ -77,7 +77,7 @@ void CComboProfilePopup::DrawItems(QPainter& painter, const ui::WinRect& /*clien
         } else if (marked) {
             colour = kMarkedTextColour;
         }
-        const QString text = entry != nullptr ? entry->name : "+ " + context_.Text(kAddText);
+        const QString text = entry != nullptr ? entry->name : context_.Text(kAddText);
         const ui::WinRect textRect{r.left + Units(kTextInset), r.top,
                                    r.right - Units(kTextInset + 2 * kMarkSize), r.bottom};
         ui::DrawControlText(painter, text, textRect,

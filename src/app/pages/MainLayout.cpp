@@ -6,7 +6,8 @@
 #include "app/AppIds.h"
 #include "app/CTarvexDlg.h"
 #include "app/buttons/ButtonMessages.h"
-#include "app/pages/CComboProfilePopup.h"
+#include "app/profiles/ProfileController.h"
+#include "app/profiles/ProfileMessages.h"
 #include "model/ProfileImage.h"
 #include "storage/AppSettings.h"
 #include "ui/Skin.h"
@@ -22,11 +23,6 @@
 namespace tarvex::app {
 namespace {
 
-// Messages of this part of the window.
-constexpr int kMsgProfileComboOpen = 1124;  // the hidden profile combo 3100
-constexpr int kMsgProfileListLost = 1126;   // the profile list lost activation
-constexpr int kPopupSlotProfileList = 1;
-
 // Control numbers only this part uses.
 constexpr int kCtlHeaderBattery = 3007;
 constexpr int kCtlHeaderButtons = 3008;
@@ -38,9 +34,6 @@ constexpr int kCtlLegendText = 3402;
 constexpr int kCtlStatusBle = 3408;
 constexpr int kCtlStatusWired = 3409;
 constexpr int kCtlStatusWireless = 3410;
-constexpr int kCtlRenameProfile = 2068;
-constexpr int kCtlExportProfile = 2069;
-constexpr int kCtlImportProfile = 2070;
 
 // Language texts.
 constexpr int kTextProfileList = 1;
@@ -132,10 +125,6 @@ constexpr int kTabX = 300;
 constexpr int kTabTop = 480;
 constexpr int kTabStep = 25;
 constexpr int kAddTop = 483;
-
-// The profile list drops up from its button.
-constexpr int kProfileListRise = 201;
-constexpr int kPopupExtent = 300;
 
 // The pairing and firmware buttons, from their panel origins.
 constexpr ui::WinRect kPanelButton{96, 30, 165, 50};
@@ -567,7 +556,7 @@ std::intptr_t MainLayout::OnHeader(int header, std::intptr_t lParam) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Profile list
+// Handlers
 
 void MainLayout::RegisterHandlers() {
     for (const AccordionPanel& panel : kPanels) {
@@ -576,79 +565,10 @@ void MainLayout::RegisterHandlers() {
             return OnHeader(header, lParam);
         });
     }
-    window_.OnMessage(kMsgProfileList, [this](std::intptr_t, std::intptr_t lParam) {
-        return OnProfileListButton(lParam);
-    });
-    window_.OnMessage(kMsgProfileListResult, [this](std::intptr_t wParam, std::intptr_t lParam) {
-        return OnProfileListResult(wParam, lParam);
-    });
-    window_.OnMessage(kMsgProfileListLost, [this](std::intptr_t wParam, std::intptr_t) {
-        if (wParam == kMsgProfileList) {
-            window_.ClosePopup(kPopupSlotProfileList);
-        }
-        return std::intptr_t{0};
-    });
 }
 
-std::intptr_t MainLayout::OnProfileListButton(std::intptr_t lParam) {
-    if (lParam == ui::kNoticePointerOver) {
-        profileMenuOpen_ = window_.Popup(kPopupSlotProfileList) != nullptr;
-    } else if (lParam == ui::kNoticeClicked && !profileMenuOpen_) {
-        OpenProfileList();
-    }
-    return 0;
-}
-
-void MainLayout::OpenProfileList() {
-    const ui::CControlBase* button = window_.FindControl(kMsgProfileList);
-    if (button == nullptr) {
-        return;
-    }
-    const AppSettings& settings = window_.store().settings();
-    const ProfileOrder order = ReadProfileOrder(settings);
-    const int current = window_.CurrentSlot();
-    std::array<CComboProfilePopup::Entry, CComboProfilePopup::kNameRows> entries;
-    int marked = -1;
-    for (int i = 0; i < order.count; ++i) {
-        const int slot = order.positions[static_cast<size_t>(i)];
-        if (!IsSlot(slot)) {
-            continue;
-        }
-        entries[static_cast<size_t>(i)] = {ProfileName(window_.store().profile(slot)), slot};
-        if (slot == current) {
-            marked = i;
-        }
-    }
-    const ui::UiContext& ctx = window_.context();
-    auto* popup = new CComboProfilePopup(ctx, ctx.Skin("header2_nr.png"), entries, marked);
-    popup->LoadArrowImage();
-    const ui::WinRect r = button->GetRect();
-    const QPoint corner(r.left, r.top - window_.Units(kProfileListRise));
-    window_.SetPopup(kPopupSlotProfileList, popup);
-    const QPoint screen = window_.mapToGlobal(corner);
-    popup->Create(&window_,
-                  {screen.x(), screen.y(), screen.x() + window_.Units(kPopupExtent),
-                   screen.y() + window_.Units(kPopupExtent)},
-                  kMsgProfileListResult, kMsgProfileList);
-}
-
-std::intptr_t MainLayout::OnProfileListResult(std::intptr_t wParam, std::intptr_t lParam) {
-    if (wParam != kMsgProfileList || lParam == 0) {
-        return 0;
-    }
-    const auto* result = reinterpret_cast<const CComboProfilePopup::Result*>(lParam);
-    const int position = result->row - CComboProfilePopup::kFirstNameRow;
-    if (result->click != CComboProfilePopup::kLeftClick || position < 0 ||
-        position >= CComboProfilePopup::kNameRows) {
-        return 0;  // adding and the context menu come with the profile operations
-    }
-    const int slot =
-        ReadProfileOrder(window_.store().settings()).positions[static_cast<size_t>(position)];
-    window_.ClosePopup(kPopupSlotProfileList);
-    if (IsSlot(slot)) {
-        window_.SelectProfile(slot);
-    }
-    return 0;
+bool MainLayout::profileMenuOpen() const {
+    return window_.profiles().profileMenuOpen();
 }
 
 }  // namespace tarvex::app

@@ -48,8 +48,9 @@ class MainLayout {
     // The panel origin (header x, header y + 25) of `header` in layout units, from the last
     // layout.
     QPoint PanelOrigin(int header) const;
-    // Whether the profile list was open when the pointer last moved over its button.
-    bool profileMenuOpen() const { return profileMenuOpen_; }
+    // Whether the profile list was open when the pointer last moved over its button (the
+    // profile list is the profile controller's).
+    bool profileMenuOpen() const;
 
   private:
     void BuildAccordion();
@@ -60,9 +61,6 @@ class MainLayout {
     void RegisterHandlers();
 
     std::intptr_t OnHeader(int header, std::intptr_t lParam);
-    std::intptr_t OnProfileListButton(std::intptr_t lParam);
-    std::intptr_t OnProfileListResult(std::intptr_t wParam, std::intptr_t lParam);
-    void OpenProfileList();
 
     ui::CCheckButton* Header(int header) const;
     // The position of `header` in the accordion, -1 for another number.
@@ -71,7 +69,6 @@ class MainLayout {
     CTarvexDlg& window_;
     std::array<ui::CCheckButton*, kPanelCount> headers_{};
     std::array<QPoint, kPanelCount> origins_{};
-    bool profileMenuOpen_ = false;
 };
 
 }  // namespace tarvex::app
