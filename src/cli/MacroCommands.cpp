@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CommandRegistration.h"
 #include "cli/CommandTexts.h"
 #include "cli/LibraryReport.h"
 #include "cli/RunningWindow.h"
@@ -499,19 +500,6 @@ int RunImport(const ImportOptions& options, const GlobalOptions& global, Streams
     }
     return data.Save("imported " + Plural(library.ItemCount() - before, "item") + " into " +
                      (in.IsNone() ? std::string("the top level") : Quoted(PathOf(library, in))));
-}
-
-// Registers a command whose options live as long as the parser's callbacks.
-template <typename Options, typename Run>
-CLI::App* Command(CLI::App& group, CommandRun& chosen, const char* name, const char* help,
-                  std::shared_ptr<Options> options, Run run) {
-    CLI::App* command = group.add_subcommand(name, help);
-    command->callback([options, run, &chosen] {
-        chosen = [options, run](const GlobalOptions& global, Streams& streams) {
-            return run(*options, global, streams);
-        };
-    });
-    return command;
 }
 
 }  // namespace

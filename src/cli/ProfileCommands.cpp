@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTexts.h"
+#include "cli/ProfileListCommands.h"
 #include "cli/ProfileReport.h"
 #include "device/SensorDpiTable.h"
 #include "model/ProfileDefaults.h"
@@ -164,6 +165,8 @@ void InstallProfileCommands(CLI::App& group, CommandRun& chosen) {
             return RunShow(*checkOptions, false, streams);
         };
     });
+
+    InstallProfileListCommands(group, chosen);
 }
 
 }  // namespace tarvex::cli

@@ -18,7 +18,10 @@ namespace tarvex::cli {
 namespace {
 
 const CommandGroup kGroups[] = {
-    {"profile", "Create, show and check profile files", InstallProfileCommands},
+    {"profile",
+     "Create, show and check profile files; list, select, add, rename, remove, export and "
+     "import the data folder's profiles",
+     InstallProfileCommands},
     {"macros", "Show macro library files; build, export and import the macro library",
      InstallMacroCommands},
     {"button", "Show and assign the buttons of a profile", InstallButtonCommands},
