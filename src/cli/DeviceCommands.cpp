@@ -7,10 +7,12 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "cli/CommandTexts.h"
 #include "cli/DeviceRig.h"
 #include "cli/ReportText.h"
+#include "cli/RunningWindow.h"
 #include "device/DeviceConnection.h"
 #include "device/DeviceState.h"
 #include "device/InputReport.h"
@@ -32,6 +34,9 @@ namespace {
 constexpr std::chrono::milliseconds kStatusReportWait{2000};
 constexpr std::chrono::milliseconds kListenPoll{100};
 constexpr std::chrono::milliseconds kSimulatedListenSpan{5000};
+// How long `listen --count` waits for the next report before it gives up: a mouse reports
+// only what changes, so the count may never be reached.
+constexpr int kDefaultListenTimeoutSeconds = 10;
 constexpr int kPairingSeconds = 25;
 
 std::string Hex4(unsigned value) {
@@ -164,7 +169,73 @@ int RunDevices(const DevicesOptions& options, const GlobalOptions& global, Strea
     return kExitOk;
 }
 
-int RunStatus(const GlobalOptions& global, Streams& streams) {
+struct StatusOptions {
+    bool json = false;
+};
+
+// What the mouse says of itself: its connection, whether it is online, and what its first
+// input report holds.
+struct StatusReport {
+    ConnectionMode mode = ConnectionMode::Wired;
+    std::optional<bool> online;  // no status reply: unknown
+    enum class Live { None, Offline, Known } live = Live::None;
+    int battery = 0;
+    int charging = 0;  // 0 not charging, 1 charging, 2 full
+    std::optional<std::uint16_t> sensor;
+    int dpiLevel = 0;
+    int pollingHz = 0;
+};
+
+void PrintStatus(const StatusReport& s, Streams& streams) {
+    streams.out << "connection: " << ModeName(s.mode) << '\n';
+    streams.out << "mouse online: "
+                << (s.online ? (*s.online ? "yes" : "no") : "unknown (no status reply)") << '\n';
+    if (s.live == StatusReport::Live::None) {
+        streams.out << "live state: no input report within 2 s\n";
+        return;
+    }
+    if (s.live == StatusReport::Live::Offline) {
+        // The receiver's report says nothing more while the mouse is out of its reach.
+        streams.out << "live state: the mouse is offline through the receiver\n";
+        return;
+    }
+    streams.out << "battery: " << s.battery << "% "
+                << (s.charging == 1   ? "charging"
+                    : s.charging == 2 ? "full"
+                                      : "not charging")
+                << '\n';
+    streams.out << "sensor: " << (s.sensor ? Hex4(*s.sensor) : "unknown") << '\n';
+    streams.out << "DPI level: " << s.dpiLevel << '\n';
+    streams.out << "polling rate: " << s.pollingHz << " Hz\n";
+}
+
+void PrintStatusJson(const StatusReport& s, Streams& streams) {
+    nlohmann::json report = {
+        {"connection", ModeName(s.mode)},
+        {"online", nullptr},
+        {"live", nullptr},
+    };
+    if (s.online) {
+        report["online"] = *s.online;
+    }
+    if (s.live == StatusReport::Live::Offline) {
+        report["live"] = {{"offlineThroughReceiver", true}};
+    } else if (s.live == StatusReport::Live::Known) {
+        report["live"] = {
+            {"offlineThroughReceiver", false},
+            {"battery", s.battery},
+            {"charging", s.charging == 1   ? "charging"
+                         : s.charging == 2 ? "full"
+                                           : "not charging"},
+            {"sensor", s.sensor ? nlohmann::json(Hex4(*s.sensor)) : nlohmann::json(nullptr)},
+            {"dpiLevel", s.dpiLevel},
+            {"pollingRateHz", s.pollingHz},
+        };
+    }
+    streams.out << report.dump(2) << '\n';
+}
+
+int RunStatus(const StatusOptions& options, const GlobalOptions& global, Streams& streams) {
     std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
     if (!rig) {
         return kExitFailure;
@@ -175,37 +246,32 @@ int RunStatus(const GlobalOptions& global, Streams& streams) {
         m.inputPath.empty() ? nullptr : rig->backend->Open(m.inputPath);
     DeviceConnection connection(*rig->clock);
     OpenFeatureHandles(*rig, connection);
-    const std::optional<bool> online = connection.QueryStatus();
-
-    streams.out << "connection: " << ModeName(mode) << '\n';
-    streams.out << "mouse online: "
-                << (online ? (*online ? "yes" : "no") : "unknown (no status reply)") << '\n';
+    StatusReport status;
+    status.mode = mode;
+    status.online = connection.QueryStatus();
     const std::optional<std::vector<std::uint8_t>> bytes =
         input ? NextReport(*input, kStatusReportWait) : std::nullopt;
-    if (!bytes || bytes->size() < 11 || (*bytes)[0] != kReportInput) {
-        streams.out << "live state: no input report within 2 s\n";
-        return kExitOk;
+    if (bytes && bytes->size() >= 11 && (*bytes)[0] == kReportInput) {
+        InputReport r;
+        std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof r),
+                    reinterpret_cast<std::uint8_t*>(&r));
+        if (mode == ConnectionMode::Receiver && r.online == 0) {
+            status.live = StatusReport::Live::Offline;
+        } else {
+            status.live = StatusReport::Live::Known;
+            status.charging = r.charging == 1 ? 1 : r.charging == 2 ? 2 : 0;
+            status.battery = status.charging == 2 ? 100 : r.battery;
+            status.sensor = SensorIdOfCode(r.sensorCode);
+            status.dpiLevel = r.dpiLevel;
+            const int rateClass = mode == ConnectionMode::Wired ? r.rateClass : 8;
+            status.pollingHz = PollingRateHz(PollingRateIndex(r.rateCode, rateClass));
+        }
     }
-    InputReport r;
-    std::copy_n(bytes->begin(), std::min(bytes->size(), sizeof r),
-                reinterpret_cast<std::uint8_t*>(&r));
-    if (mode == ConnectionMode::Receiver && r.online == 0) {
-        // The receiver's report says nothing more while the mouse is out of its reach.
-        streams.out << "live state: the mouse is offline through the receiver\n";
-        return kExitOk;
+    if (options.json) {
+        PrintStatusJson(status, streams);
+    } else {
+        PrintStatus(status, streams);
     }
-    const int charging = r.charging == 1 ? 1 : r.charging == 2 ? 2 : 0;
-    streams.out << "battery: " << (charging == 2 ? 100 : r.battery) << "% "
-                << (charging == 1   ? "charging"
-                    : charging == 2 ? "full"
-                                    : "not charging")
-                << '\n';
-    const std::optional<std::uint16_t> sensor = SensorIdOfCode(r.sensorCode);
-    streams.out << "sensor: " << (sensor ? Hex4(*sensor) : "unknown") << '\n';
-    streams.out << "DPI level: " << static_cast<int>(r.dpiLevel) << '\n';
-    const int rateClass = mode == ConnectionMode::Wired ? r.rateClass : 8;
-    streams.out << "polling rate: " << PollingRateHz(PollingRateIndex(r.rateCode, rateClass))
-                << " Hz\n";
     return kExitOk;
 }
 
@@ -306,20 +372,48 @@ int WriteProfileToMouse(ProfileStore& store, MacroLibrary& library, const Langua
 
 namespace {
 
+// The mouse back to its factory settings, and the data folder's current profile with it, as the
+// window's Reset does: otherwise the next start would believe the mouse still held the user's
+// settings and send only what differs from them.
 int RunReset(const GlobalOptions& global, Streams& streams) {
+    const std::u16string folder = DataFolderOf(global);
+    bool windowRunning = false;
+    const auto lock = LockForChange(folder, windowRunning);
+    if (windowRunning) {
+        return Fail(streams, WindowRunningReason());
+    }
     std::optional<DeviceRig> rig = OpenDeviceRig(global, streams);
     if (!rig) {
         return kExitFailure;
     }
+    const LanguageTable language = LoadCommandTexts(folder, streams);
+    CreateDataFolders(folder);
+    ProfileStore store(folder, language);
+    store.ReadAppSettings();
+    for (const std::string& notice : store.TakeNotices()) {
+        streams.err << "tarvexctl: warning: " << notice << '\n';
+    }
+
     DeviceConnection connection(*rig->clock);
     OpenFeatureHandles(*rig, connection);
     constexpr std::uint8_t kResetAll[] = {0xFF};
     const ConnectionMode mode = *rig->CommandMode();
     if (!connection.SendCommand(Command::FactoryReset, kSinglePacket, kResetAll)) {
-        return Fail(streams, "factory reset: " + NotAcknowledged(*rig, mode, 1, 1));
+        return Fail(streams, "factory reset: " + NotAcknowledged(*rig, mode, 1, 1) +
+                                 "; the profiles were not changed");
     }
     streams.out << "factory reset sent to the mouse (" << ModeName(mode) << "): " << Commands(1)
                 << '\n';
+    const int slot = store.CurrentSlot();
+    const std::string path = ToUtf8(store.settings().ProfileSlotPath(slot));
+    if (!store.ResetCurrentProfileKeepingName()) {
+        return Fail(streams, "the mouse was reset, but " + path +
+                                 " could not be written: the current profile still holds its "
+                                 "old settings");
+    }
+    streams.out << "profile " << slot << " \""
+                << ToUtf8(store.profile(slot).PairValue(kPairProfileName))
+                << "\" reset to its defaults, name kept: " << path << '\n';
     return kExitOk;
 }
 
@@ -371,9 +465,10 @@ int RunPair(const GlobalOptions& global, Streams& streams) {
 
 struct ListenOptions {
     int count = 0;
+    int timeoutSeconds = kDefaultListenTimeoutSeconds;
 };
 
-// The value of --count: a whole number of reports, at least one. (The parser's own "positive
+// The value of --count and --timeout: a whole number, at least one. (The parser's own "positive
 // number" check would call 0 out of a range starting at 0 and print the largest double.)
 std::string CheckCount(const std::string& text) {
     int value = 0;
@@ -407,8 +502,17 @@ int RunListen(const ListenOptions& options, const GlobalOptions& global, Streams
         rig->mouse->ScheduleDemoEvents();
     }
     const auto start = rig->clock->Now();
+    auto lastReport = start;
+    const std::chrono::seconds quiet(options.timeoutSeconds);
     int printed = 0;
     while (!sources.empty() && (options.count == 0 || printed < options.count)) {
+        if (options.count > 0 && rig->clock->Now() - lastReport >= quiet) {
+            streams.out.flush();
+            return Fail(streams, "the mouse sent no report for " +
+                                     std::to_string(options.timeoutSeconds) + " s; got " +
+                                     std::to_string(printed) + " of " +
+                                     std::to_string(options.count) + " reports");
+        }
         // Without a count the virtual mouse's demonstration bounds the run; a real mouse is
         // listened to until it goes away.
         if (rig->mouse && options.count == 0 && rig->clock->Now() - start >= kSimulatedListenSpan) {
@@ -427,6 +531,7 @@ int RunListen(const ListenOptions& options, const GlobalOptions& global, Streams
                 streams.out << DescribeInputReport(it->mode, std::span(buffer.data(), length))
                             << '\n';
                 ++printed;
+                lastReport = rig->clock->Now();
             }
             ++it;
         }
@@ -450,10 +555,16 @@ void InstallDeviceCommands(CLI::App& app, CommandRun& chosen) {
             return RunDevices(*devicesOptions, global, streams);
         };
     });
-    plain(app.add_subcommand(
-              "status",
-              "Show whether the mouse answers, its battery, sensor, DPI level and polling rate"),
-          RunStatus);
+    auto statusOptions = std::make_shared<StatusOptions>();
+    CLI::App* status = app.add_subcommand(
+        "status",
+        "Show whether the mouse answers, its battery, sensor, DPI level and polling rate");
+    status->add_flag("--json", statusOptions->json, "Print the status as one JSON object");
+    status->callback([statusOptions, &chosen] {
+        chosen = [statusOptions](const GlobalOptions& global, Streams& streams) {
+            return RunStatus(*statusOptions, global, streams);
+        };
+    });
 
     auto applyOptions = std::make_shared<ApplyOptions>();
     CLI::App* apply = app.add_subcommand(
@@ -469,7 +580,10 @@ void InstallDeviceCommands(CLI::App& app, CommandRun& chosen) {
     });
 
     auto confirmed = std::make_shared<bool>(false);
-    CLI::App* reset = app.add_subcommand("reset", "Restore the mouse's factory settings");
+    CLI::App* reset = app.add_subcommand(
+        "reset",
+        "Restore the mouse's factory settings, and reset the current profile of the data "
+        "folder to its defaults (its name kept) as the window does");
     reset->add_flag("--yes", *confirmed, "Confirm the reset")->required();
     reset->callback([confirmed, &chosen] { chosen = RunReset; });
 
@@ -481,6 +595,11 @@ void InstallDeviceCommands(CLI::App& app, CommandRun& chosen) {
         "listen",
         "Print the mouse's input reports, decoded (with --simulate: a short demonstration)");
     listen->add_option("--count", listenOptions->count, "Stop after this many reports")
+        ->check(CheckCount);
+    listen
+        ->add_option("--timeout", listenOptions->timeoutSeconds,
+                     "With --count: give up when the mouse sends nothing for this many seconds "
+                     "(default 10)")
         ->check(CheckCount);
     listen->callback([listenOptions, &chosen] {
         chosen = [listenOptions](const GlobalOptions& global, Streams& streams) {

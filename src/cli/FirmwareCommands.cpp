@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "cli/CommandTexts.h"
 #include "cli/DeviceRig.h"
@@ -153,7 +154,11 @@ std::optional<DeviceRig> OpenWired(const GlobalOptions& global, Streams& streams
     return rig;
 }
 
-int RunCheck(const GlobalOptions& global, Streams& streams) {
+struct CheckOptions {
+    bool json = false;
+};
+
+int RunCheck(const CheckOptions& options, const GlobalOptions& global, Streams& streams) {
     const LanguageTable language = LoadTexts(global, streams);
     std::optional<DeviceRig> rig = OpenWired(global, streams, language);
     if (!rig) {
@@ -170,18 +175,38 @@ int RunCheck(const GlobalOptions& global, Streams& streams) {
     FirmwareUpdater updater(package, *rig->clock, link, quiet);
     const std::uint16_t version =
         rig->modes[static_cast<size_t>(ConnectionMode::Wired)].versionNumber;
-    streams.out << "image checksum: " << Hex8(updater.imageChecksum())
-                << (package.demo ? " (demonstration package)" : "") << '\n';
-    if ((version >> 8) != 2) {
-        char v[8];
-        std::snprintf(v, sizeof v, "%.4X", version);
-        streams.out << "mouse checksum: not read, the mouse is not in update mode (version 0x" << v
-                    << ")\n";
+    char versionText[8];
+    std::snprintf(versionText, sizeof versionText, "%.4X", version);
+    const bool updateMode = (version >> 8) == 2;
+    std::optional<std::uint32_t> device;
+    if (updateMode) {
+        device = updater.ReadDeviceChecksum();
+        if (!device) {
+            return Fail(streams, "the mouse did not answer the checksum read");
+        }
+    }
+    if (options.json) {
+        nlohmann::json report = {
+            {"imageChecksum", Hex8(updater.imageChecksum())},
+            {"demonstrationPackage", package.demo},
+            {"version", std::string("0x") + versionText},
+            {"updateMode", updateMode},
+            {"mouseChecksum", nullptr},
+            {"updateNeeded", nullptr},
+        };
+        if (device) {
+            report["mouseChecksum"] = Hex8(*device);
+            report["updateNeeded"] = *device != updater.imageChecksum();
+        }
+        streams.out << report.dump(2) << '\n';
         return kExitOk;
     }
-    const std::optional<std::uint32_t> device = updater.ReadDeviceChecksum();
+    streams.out << "image checksum: " << Hex8(updater.imageChecksum())
+                << (package.demo ? " (demonstration package)" : "") << '\n';
     if (!device) {
-        return Fail(streams, "the mouse did not answer the checksum read");
+        streams.out << "mouse checksum: not read, the mouse is not in update mode (version 0x"
+                    << versionText << ")\n";
+        return kExitOk;
     }
     streams.out << "mouse checksum: " << Hex8(*device) << '\n';
     streams.out << "update needed: " << (*device == updater.imageChecksum() ? "no" : "yes") << '\n';
@@ -237,8 +262,15 @@ int RunUpdate(const GlobalOptions& global, Streams& streams) {
 }  // namespace
 
 void InstallFirmwareCommands(CLI::App& group, CommandRun& chosen) {
-    group.add_subcommand("check", "Compare the mouse's firmware checksum with the built-in image")
-        ->callback([&chosen] { chosen = RunCheck; });
+    auto checkOptions = std::make_shared<CheckOptions>();
+    CLI::App* check = group.add_subcommand(
+        "check", "Compare the mouse's firmware checksum with the built-in image");
+    check->add_flag("--json", checkOptions->json, "Print the result as one JSON object");
+    check->callback([checkOptions, &chosen] {
+        chosen = [checkOptions](const GlobalOptions& global, Streams& streams) {
+            return RunCheck(*checkOptions, global, streams);
+        };
+    });
     auto confirmed = std::make_shared<bool>(false);
     CLI::App* update =
         group.add_subcommand("update", "Write the built-in firmware to the mouse when it differs");

@@ -169,6 +169,14 @@ void ProfileStore::ResetProfileToDefaults(int slot) {
     tarvex::ResetProfileToDefaults(profile(slot), slot, language_, sensorId_);
 }
 
+bool ProfileStore::ResetCurrentProfileKeepingName() {
+    const int slot = CurrentSlot();
+    std::u16string name = profile(slot).PairValue(kPairProfileName);
+    ResetProfileToDefaults(slot);
+    profile(slot).SetPairValue(kPairProfileName, std::move(name));
+    return WriteProfileFile(slot, settings_.ProfileSlotPath(slot));
+}
+
 void ProfileStore::ApplySensorDpiDefaultsToAll() {
     for (ProfileImage& image : profiles_) {
         ApplySensorDpiDefaults(image, sensorId_);

@@ -90,6 +90,10 @@ class ProfileStore {
     void ResetAppSettings();
 
     void ResetProfileToDefaults(int slot);
+    // What a factory reset of the mouse does to the current profile: every field back to its
+    // defaults (the DPI block from the sensor) but the name, which is the user's; then the slot
+    // is written to its own file. True when the file was written.
+    bool ResetCurrentProfileKeepingName();
     void ApplySensorDpiDefaultsToAll();
 
     bool WriteProfileFile(int slot, std::u16string_view path);

@@ -18,6 +18,7 @@
 
 #include "cli/CliTestSupport.h"
 #include "cli/DeviceRig.h"
+#include "cli/RunningWindow.h"
 #include "cli/Tarvexctl.h"
 #include "device/maintenance/FirmwareHeader.h"
 #include "device/maintenance/FirmwarePackage.h"
@@ -823,17 +824,38 @@ TEST(TarvexctlApply, ProfileThatDoesNotParseSendsNothing) {
 // ---------------------------------------------------------------------------------------------
 // reset
 
-TEST(TarvexctlReset, ConfirmedResetSendsTheFactoryResetFrame) {
+// The data folder `dir`/data with its language files and a user's profile in slot 2, current.
+fs::path FolderWithTunedProfile(const TempDir& dir) {
+    const fs::path data = dir.path() / "data";
+    InstallLanguageFiles(data);
+    const std::string folder = data.string();
+    EXPECT_EQ(Tarvexctl({"--data-dir", folder, "profile", "rename", "2", "Mine = fast"}).code,
+              cli::kExitOk);
+    EXPECT_EQ(Tarvexctl({"--data-dir", folder, "profile", "select", "2"}).code, cli::kExitOk);
+    EXPECT_EQ(
+        Tarvexctl({"--data-dir", folder, "button", "set", "--profile", "2", "2", "Middle Click"})
+            .code,
+        cli::kExitOk);
+    return data;
+}
+
+TEST(TarvexctlReset, ConfirmedResetSendsTheFrameAndResetsTheCurrentProfileKeepingItsName) {
     TempDir dir;
+    const fs::path data = FolderWithTunedProfile(dir);
+    const auto before = Snapshot(data);
     const fs::path trace = dir.path() / "trace.jsonl";
     Result result;
     {
         TraceVariable variable(trace);
-        result = Tarvexctl(Simulated("", {"reset", "--yes"}));
+        result = Tarvexctl(Simulated("", {"--data-dir", data.string(), "reset", "--yes"}));
     }
     EXPECT_EQ(result.code, cli::kExitOk);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "factory reset sent to the mouse (wired): 1 command acknowledged\n");
+    const fs::path slotFile = data / "config" / "default2.psf";
+    EXPECT_EQ(result.out,
+              "factory reset sent to the mouse (wired): 1 command acknowledged\n"
+              "profile 2 \"Mine = fast\" reset to its defaults, name kept: " +
+                  slotFile.string() + "\n");
     const std::vector<TraceEntry> entries = ReadTrace(trace);
     ExpectFramesSealedAndAcknowledged(entries);
     const std::vector<TraceEntry> frames = Sets(entries);
@@ -841,6 +863,45 @@ TEST(TarvexctlReset, ConfirmedResetSendsTheFactoryResetFrame) {
     EXPECT_EQ(frames[0].dev, "wired");
     // Sequence number 1: the other bytes add up to 0x116, so the checksum is 0x16.
     EXPECT_EQ(Hex(frames[0].data), Hex(Padded({0x06, 0x0F, 0x01, 0x01, 0x16, 0xFF}, 32)));
+
+    // Slot 2 holds its defaults but for the name; nothing else of the folder changed.
+    ProfileImage read;
+    ASSERT_TRUE(ParseProfileFile(FromUtf8(slotFile.string()), read));
+    LanguageTable language;
+    ASSERT_TRUE(LoadLanguage(FromUtf8(data.string() + "/"), 1.0F, language));
+    ProfileImage expected;
+    ResetProfileToDefaults(expected, 2, language, 0x3220);
+    expected.SetPairValue(kPairProfileName, u"Mine = fast");
+    EXPECT_EQ(read, expected);
+    auto after = Snapshot(data);
+    after.erase("config/default2.psf");
+    auto unchanged = before;
+    unchanged.erase("config/default2.psf");
+    EXPECT_EQ(after, unchanged);
+}
+
+TEST(TarvexctlReset, NothingIsSentWhileTheWindowHoldsTheFolder) {
+    TempDir dir;
+    const fs::path data = FolderWithTunedProfile(dir);
+    const auto before = Snapshot(data);
+    const fs::path trace = dir.path() / "trace.jsonl";
+    Result result;
+    {
+        bool refused = false;
+        const auto lock = cli::LockForChange(FromUtf8(data.string() + "/"), refused);
+        ASSERT_FALSE(refused);
+        TraceVariable variable(trace);
+        result = Tarvexctl(Simulated("", {"--data-dir", data.string(), "reset", "--yes"}));
+    }
+    EXPECT_EQ(result.code, cli::kExitFailure);
+    ExpectOneErrorLine(result);
+    EXPECT_EQ(result.err, "tarvexctl: " + cli::WindowRunningReason() + "\n");
+    EXPECT_TRUE(Sets(ReadTrace(trace)).empty());
+    auto after = Snapshot(data);
+    after.erase("config/tarvex.lock");
+    auto unchanged = before;
+    unchanged.erase("config/tarvex.lock");
+    EXPECT_EQ(after, unchanged);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -939,28 +1000,33 @@ TEST(TarvexctlReset, AResetTheMouseDidNotAcknowledgeFails) {
          {"--sim-faults=no-ack"},
          "",
          cli::kExitFailure,
-         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command\n"},
+         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command; the profiles "
+         "were not changed\n"},
         {"late acknowledgement",
          {"--sim-faults=late-ack=5"},
          "",
          cli::kExitFailure,
-         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command\n"},
+         "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command; the profiles "
+         "were not changed\n"},
         {"unplugged by the reset",
          {},
          "unplug-after=1",
          cli::kExitFailure,
          "tarvexctl: factory reset: the mouse did not acknowledge 1 of 1 command (the wired "
-         "device went away during the write)\n"},
+         "device went away during the write); the profiles were not changed\n"},
         {"acknowledged on the fourth read",
          {"--sim-faults=late-ack=4"},
          "",
          cli::kExitOk,
-         "factory reset sent to the mouse (wired): 1 command acknowledged\n"},
+         "profile 0 \"Profile 1\" reset to its defaults, name kept: "},
     };
     for (const MisbehavingCase& c : cases) {
         SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path data = dir.path() / "data";
+        InstallLanguageFiles(data);
         std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"reset", "--yes"});
+        args.insert(args.end(), {"--data-dir", data.string(), "reset", "--yes"});
         Result result;
         {
             std::optional<FaultsVariable> variable;
@@ -972,7 +1038,7 @@ TEST(TarvexctlReset, AResetTheMouseDidNotAcknowledgeFails) {
         EXPECT_EQ(result.code, c.code);
         if (c.code == cli::kExitOk) {
             EXPECT_EQ(result.err, "");
-            EXPECT_EQ(result.out, c.said);
+            EXPECT_TRUE(HasText(result.out, c.said));
         } else {
             EXPECT_EQ(result.out, "");
             EXPECT_EQ(result.err, c.said);
@@ -1058,6 +1124,55 @@ TEST(TarvexctlListen, CountStopsAfterThatManyReports) {
         EXPECT_TRUE(HasText(line, ", battery 100% not charging, lighting effect 1, "));
         EXPECT_TRUE(HasText(line, ", sensor 0x3220, tenth button"));
     }
+}
+
+TEST(TarvexctlListen, ACountTheMouseNeverReachesEndsAfterItGoesQuiet) {
+    // The demonstration sends seven reports in all.
+    const struct {
+        std::vector<std::string> options;
+        const char* said;
+    } cases[] = {
+        {{"listen", "--count", "8"},
+         "tarvexctl: the mouse sent no report for 10 s; got 7 of 8 reports\n"},
+        {{"listen", "--count", "9", "--timeout", "3"},
+         "tarvexctl: the mouse sent no report for 3 s; got 7 of 9 reports\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const Result result = Tarvexctl(Simulated("", c.options));
+        EXPECT_EQ(result.code, cli::kExitFailure);
+        EXPECT_EQ(Lines(result.out).size(), 7u);
+        EXPECT_EQ(result.err, c.said);
+    }
+}
+
+TEST(TarvexctlJson, StatusAndFirmwareCheckAsOneObjectEach) {
+    const Result status = Tarvexctl(Simulated("receiver,wired", {"status", "--json"}));
+    EXPECT_EQ(status.code, cli::kExitOk);
+    EXPECT_EQ(status.err, "");
+    const nlohmann::json s = nlohmann::json::parse(status.out);
+    EXPECT_EQ(s["connection"], "wired");
+    EXPECT_EQ(s["online"], true);
+    EXPECT_EQ(s["live"]["battery"], 100);
+    EXPECT_EQ(s["live"]["charging"], "not charging");
+    EXPECT_EQ(s["live"]["sensor"], "0x3220");
+    EXPECT_EQ(s["live"]["dpiLevel"], 2);
+    EXPECT_EQ(s["live"]["pollingRateHz"], 1000);
+
+    const Result check = Tarvexctl(Simulated("", {"firmware", "check", "--json"}));
+    EXPECT_EQ(check.code, cli::kExitOk);
+    EXPECT_EQ(check.err, "");
+    const nlohmann::json f = nlohmann::json::parse(check.out);
+    EXPECT_EQ(f["updateMode"], true);
+    EXPECT_EQ(f["demonstrationPackage"], true);
+    EXPECT_EQ(f["version"], "0x0210");
+    ASSERT_TRUE(f["imageChecksum"].is_string());
+    ASSERT_TRUE(f["mouseChecksum"].is_string());
+    EXPECT_EQ(f["updateNeeded"], f["imageChecksum"] != f["mouseChecksum"]);
+    // The plain output says the same.
+    const Result plain = Tarvexctl(Simulated("", {"firmware", "check"}));
+    EXPECT_TRUE(HasText(plain.out, "image checksum: " + f["imageChecksum"].get<std::string>()));
+    EXPECT_TRUE(HasText(plain.out, "mouse checksum: " + f["mouseChecksum"].get<std::string>()));
 }
 
 TEST(TarvexctlListen, DemonstrationShowsEachChangeOnEveryModeAndEnds) {
