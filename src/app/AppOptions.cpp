@@ -49,6 +49,8 @@ QString AppUsage() {
            "                       $XDG_CONFIG_HOME/ZuvuzaVazavErer20241212U\n"
            "  --screenshot FILE    start, render the main window to FILE (PNG) and exit\n"
            "  --minimized          start in the tray (minimised when there is no tray)\n"
+           "  --firmware-update    once started, open the firmware update dialog (the mouse\n"
+           "                       must be on its cable)\n"
            "  --help               this text\n"
            "Environment: TARVEX_SIM_TRACE=FILE writes every transfer of the virtual mouse to "
            "FILE;\n"
@@ -88,6 +90,8 @@ AppOptionsResult ParseAppOptions(const QStringList& arguments, const QString& fa
             options.simulated = *parsed;
         } else if (argument == "--minimized") {
             options.minimized = true;
+        } else if (argument == "--firmware-update") {
+            options.firmwareUpdate = true;
         } else if (argument == "--virtual-clock") {
             options.virtualClock = true;
         } else if (argument == "--data-dir" || argument.startsWith("--data-dir=")) {

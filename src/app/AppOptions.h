@@ -20,6 +20,7 @@ struct AppOptions {
     QString dataDir;                        // instead of the per-user data folder
     QString screenshot;                     // render the main window to this file and exit
     bool minimized = false;                 // start in the tray, or minimised without one
+    bool firmwareUpdate = false;            // open the firmware dialog once started
     bool help = false;
 };
 

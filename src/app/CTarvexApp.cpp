@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QScreen>
 #include <QSessionManager>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/AppIds.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr const char* kMutexName = "20241115 Vovev 33OV";
 constexpr int kConnectWaitMs = 300;
 const QByteArray kShowRequestLine = QByteArray::number(kMsgShowRequest) + "\n";
+constexpr std::uint16_t kSimulatedWiredVersion = 0x0210;
 
 // The read-only files (skins) lie beside the program in the build, or under the install
 // prefix's share/tarvex.
@@ -117,6 +119,8 @@ bool CTarvexApp::CreateMainWindow() {
     if (options_.simulate) {
         sim::Options simOptions;
         simOptions.plugged = options_.simulated;
+        // A mouse that takes firmware updates (version high byte 2), as the command line's.
+        simOptions.wiredVersion = kSimulatedWiredVersion;
         // Checked when the command line was read, so it cannot fail here.
         sim::ParseFaultText(options_.simFaults.toStdString(), simOptions);
         mouse_ = std::make_unique<sim::VirtualMouse>(*clock_, simOptions);
@@ -180,6 +184,11 @@ void CTarvexApp::ShowMainWindow() {
         window_->show();
     }
     window_->ShowStartupNotices();
+    if (options_.firmwareUpdate) {
+        // Posted: the dialog opens from the event loop, once start-up is over and the window
+        // is showing.
+        window_->PostMessage(kMsgFirmware, 0, ui::kNoticeClicked);
+    }
 }
 
 }  // namespace tarvex::app

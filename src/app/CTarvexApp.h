@@ -41,8 +41,9 @@ class CTarvexApp : public QObject {
     CTarvexDlg* window() const { return window_.get(); }
     // Builds the main window with its devices, without running it.
     bool CreateMainWindow();
-    // Shows the built window as the command line asks (normally, or minimised) and then what
-    // the start-up has to say about the files.
+    // Shows the built window as the command line asks (normally, or minimised), then what the
+    // start-up has to say about the files, and asks for the firmware dialog when the command
+    // line does.
     void ShowMainWindow();
     // Ends the program as the tray's exit item does when the system asks it to end, and saves
     // what is pending when the session asks for its data.

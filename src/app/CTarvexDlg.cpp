@@ -22,6 +22,8 @@
 #include "app/buttons/ButtonAssignmentController.h"
 #include "app/buttons/ProgramLauncher.h"
 #include "app/macros/MacroManagerController.h"
+#include "app/maintenance/FirmwareController.h"
+#include "app/maintenance/ResetPairController.h"
 #include "app/pages/DpiPage.h"
 #include "app/pages/LightingPage.h"
 #include "app/pages/MainLayout.h"
@@ -162,6 +164,8 @@ void CTarvexDlg::OnInitDialog() {
     buttons_ = std::make_unique<ButtonAssignmentController>(*this);
     macros_ = std::make_unique<MacroManagerController>(*this);
     profiles_ = std::make_unique<ProfileController>(*this);
+    resetPair_ = std::make_unique<ResetPairController>(*this);
+    firmware_ = std::make_unique<FirmwareController>(*this);
     Initialize();
 
     // Size and place.
@@ -453,6 +457,8 @@ void CTarvexDlg::BuildUI(const ui::WinRect&) {
     buttons_->RegisterHandlers();
     macros_->RegisterHandlers();
     profiles_->RegisterHandlers();
+    resetPair_->RegisterHandlers();
+    firmware_->RegisterHandlers();
     layout_->ApplyPanelVisibility();
 }
 

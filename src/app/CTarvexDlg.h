@@ -37,6 +37,8 @@ namespace tarvex::app {
 class ButtonAssignmentController;
 class MacroManagerController;
 class ProfileController;
+class ResetPairController;
+class FirmwareController;
 class COSDDialog;
 class MainLayout;
 class DpiPage;
@@ -200,6 +202,8 @@ class CTarvexDlg : public ui::CDlgBase {
     ButtonAssignmentController& buttons() { return *buttons_; }
     MacroManagerController& macros() { return *macros_; }
     ProfileController& profiles() { return *profiles_; }
+    ResetPairController& resetPair() { return *resetPair_; }
+    FirmwareController& firmware() { return *firmware_; }
 
   protected:
     void BuildUI(const ui::WinRect& client) override;
@@ -261,6 +265,8 @@ class CTarvexDlg : public ui::CDlgBase {
     std::unique_ptr<ButtonAssignmentController> buttons_;
     std::unique_ptr<MacroManagerController> macros_;
     std::unique_ptr<ProfileController> profiles_;
+    std::unique_ptr<ResetPairController> resetPair_;
+    std::unique_ptr<FirmwareController> firmware_;
     std::vector<PanelPlacement> panelPlacements_;
     std::map<int, std::function<void()>> timerHandlers_;
 

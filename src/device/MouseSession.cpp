@@ -375,12 +375,10 @@ MouseSession::WriteResult MouseSession::FactoryReset() {
     // window says that the mouse did not confirm it.
     Send(Command::FactoryReset, kSinglePacket, kResetAll);
     sent_.somethingWritten = connection_.somethingWritten();
-    const int slot = store_.CurrentSlot();
-    ProfileImage& profile = store_.profile(slot);
-    const std::u16string name = profile.PairValue(kPairProfileName);
-    store_.ResetProfileToDefaults(slot);
-    profile.SetPairValue(kPairProfileName, name);
-    store_.WriteProfileFile(slot, store_.settings().ProfileSlotPath(slot));
+    store_.ResetCurrentProfileKeepingName();
+    // A change still waiting for its write was made to the profile just reset: it is gone, and
+    // the mouse already holds what the reset profile says, so the whole baseline is taken.
+    pending_.fill(false);
     RecordBaseline();
     return sent_;
 }

@@ -950,6 +950,9 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
         const std::uint64_t generation = ++pairingGeneration_;
         live_.onlineThroughReceiver = false;
         QueueLocked(ConnectionMode::Receiver, StateReportLocked(ConnectionMode::Receiver, 0));
+        if (!options_.pairingFindsMouse) {
+            return;
+        }
         ScheduleLocked(clock_.Now() + options_.pairingDelay, [this, generation] {
             if (generation != pairingGeneration_) {
                 return;

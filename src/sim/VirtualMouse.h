@@ -28,6 +28,9 @@ struct Options {
     std::uint16_t wiredVersion = 0x0110;
     // How long the mouse stays offline through the receiver after a pairing request.
     Clock::Duration pairingDelay{1500};
+    // Whether a pairing request finds the mouse: when false (the mouse is switched off or out
+    // of reach) it stays offline through the receiver after the request.
+    bool pairingFindsMouse = true;
     // Opening an input collection queues the current state report to the new handle at once.
     bool announceOnOpen = false;
     // Trace file; when empty, TARVEX_SIM_TRACE names it; no trace when both are empty.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -154,5 +157,19 @@ class AppTest : public ::testing::Test {
     // What a scripted modal dialog answers (1 = OK, 0 = cancel); OK when not set.
     std::function<int(ui::CDlgBase&)> modalAnswer;
 };
+
+// Where a gallery picture goes: build/gallery/<name>@<scale>.png.
+inline QString GalleryPath(const QString& name, double scale) {
+    QDir().mkpath(TARVEX_GALLERY_DIR);
+    return QString(TARVEX_GALLERY_DIR) + name + "@" + QString::number(scale) + ".png";
+}
+
+// A widget as it paints itself, on magenta wherever it paints nothing.
+inline QImage PictureOf(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    widget.render(&image);
+    return image;
+}
 
 }  // namespace tarvex::app::test

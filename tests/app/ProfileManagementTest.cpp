@@ -363,18 +363,6 @@ TEST_F(ProfileManagementTest, EmptyRowsAndTheHeaderReactToNothing) {
 
 // ---- gallery ---------------------------------------------------------------------------------
 
-QString GalleryFile(const QString& name, double scale) {
-    QDir().mkpath(TARVEX_GALLERY_DIR);
-    return QString(TARVEX_GALLERY_DIR) + name + "@" + QString::number(scale) + ".png";
-}
-
-QImage Picture(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);  // shows through wherever nothing is painted
-    widget.render(&image);
-    return image;
-}
-
 TEST_F(ProfileManagementTest, GalleryOfTheListTheMenuAndTheDialogsAtEachScale) {
     for (const double scale : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(scale);
@@ -393,23 +381,23 @@ TEST_F(ProfileManagementTest, GalleryOfTheListTheMenuAndTheDialogsAtEachScale) {
         ASSERT_NE(List(), nullptr);
         const ui::WinRect row = List()->RowRect(CComboProfilePopup::kFirstNameRow + 3);
         List()->RouteMove((row.left + row.right) / 2, (row.top + row.bottom) / 2);
-        EXPECT_TRUE(Picture(*List()).save(GalleryFile("profiles-list", scale)));
+        EXPECT_TRUE(PictureOf(*List()).save(GalleryPath("profiles-list", scale)));
         window->ClosePopup(kPopupSlotProfileList);
 
         CProfileRKeyPopup menu(window->context(), 3);
         menu.LayOut();
         const ui::WinRect rename = menu.EntryRect(CProfileRKeyPopup::kRename);
         menu.RouteMove((rename.left + rename.right) / 2, (rename.top + rename.bottom) / 2);
-        EXPECT_TRUE(Picture(menu).save(GalleryFile("profiles-menu", scale)));
+        EXPECT_TRUE(PictureOf(menu).save(GalleryPath("profiles-menu", scale)));
 
         const auto take = [](const std::u16string&) { return ProfileOutcome{}; };
         CAddProfileDlg add(window->context(), take, window.get());
         add.Initialize();
         add.edit()->setText(QStringLiteral("New profile"));
-        EXPECT_TRUE(Picture(add).save(GalleryFile("profiles-add", scale)));
+        EXPECT_TRUE(PictureOf(add).save(GalleryPath("profiles-add", scale)));
         CEditProfileDlg edit(window->context(), u"Racing=fast", take, window.get());
         edit.Initialize();
-        EXPECT_TRUE(Picture(edit).save(GalleryFile("profiles-rename", scale)));
+        EXPECT_TRUE(PictureOf(edit).save(GalleryPath("profiles-rename", scale)));
     }
 }
 
