@@ -903,19 +903,24 @@ void CTarvexDlg::DeviceArrived() {
         RefreshAll();
         WritePendingChanges();
     }
+    // The mouse is back from the restart of a firmware update: a removal may end the program
+    // again.
+    if (AnyModeConnected()) {
+        firmwareUpdateFlag_ = false;
+    }
 }
 
 void CTarvexDlg::DeviceRemoved() {
     if (AnyModeConnected()) {
         ScanDevices();
     }
-    if (!AnyModeConnected()) {
-        if (!firmwareUpdateFlag_) {
-            hide();
-            CloseOpenDialogs();
-            EndProgram();
-        }
-        firmwareUpdateFlag_ = false;
+    // The flag outlives the first removal: a mouse leaves the bus as several interfaces, each
+    // with its own removal, and the second would otherwise end the program while the update
+    // waits for the mouse to come back. It ends with the mouse's return or with the update.
+    if (!AnyModeConnected() && !firmwareUpdateFlag_) {
+        hide();
+        CloseOpenDialogs();
+        EndProgram();
     }
 }
 

@@ -171,8 +171,8 @@ class CTarvexDlg : public ui::CDlgBase {
     bool savePending() const { return savePending_; }
     // Writes a pending save at once (the session is ending).
     void SaveNow();
-    // Set by the firmware update while the mouse restarts: a removal then does not end the
-    // program.
+    // Set by the firmware update while the mouse restarts: removals then do not end the
+    // program. Cleared when a device is back and when the update dialog closes.
     void SetFirmwareUpdateFlag(bool set) { firmwareUpdateFlag_ = set; }
     bool firmwareUpdateFlag() const { return firmwareUpdateFlag_; }
     COSDDialog* osd() const { return osd_; }

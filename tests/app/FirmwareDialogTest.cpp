@@ -185,7 +185,7 @@ TEST_F(FirmwareDialogTest, AWholeUpdateFillsTheBarWhileTheWindowKeepsHandlingIts
         return s.percent != "" && s.percent != "0%" && s.percent != "100.0%";
     }));
     // The restart took the cable device off the bus while the flag was set: the window saw it
-    // gone and went on; the removal cleared the flag.
+    // gone and went on; its return cleared the flag.
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
                             [](const Sample& s) { return !s.wiredConnected; }));
     EXPECT_TRUE(

@@ -120,10 +120,23 @@ TEST_F(MainWindow, PullingTheOnlyDeviceEndsTheProgramUnlessAnUpdateRuns) {
         Start();
         window->SetFirmwareUpdateFlag(updating);
         mouse->Unplug(ConnectionMode::Wired);
-        ProcessEventsUntil([&] { return window->ended() || !window->firmwareUpdateFlag(); });
+        ProcessEventsUntil([&] {
+            return window->ended() || !window->deviceState().IsConnected(ConnectionMode::Wired);
+        });
         ProcessPostedEvents();
         EXPECT_EQ(window->ended(), !updating);
-        EXPECT_FALSE(window->firmwareUpdateFlag());
+        if (updating) {
+            // A mouse leaves as several interfaces: their further removals keep the program
+            // too, until the mouse is back.
+            window->DeviceRemoved();
+            EXPECT_FALSE(window->ended());
+            EXPECT_TRUE(window->firmwareUpdateFlag());
+            mouse->Plug(ConnectionMode::Wired);
+            EXPECT_TRUE(ProcessEventsUntil([&] { return !window->firmwareUpdateFlag(); }));
+            EXPECT_TRUE(window->deviceState().IsConnected(ConnectionMode::Wired));
+            mouse->Unplug(ConnectionMode::Wired);
+            EXPECT_TRUE(ProcessEventsUntil([&] { return window->ended(); }));
+        }
         window.reset();
     }
 }

@@ -52,6 +52,9 @@ void FirmwareController::OpenFirmwareDialog() {
         [this](FirmwareObserver& observer) { return RunUpdate(observer); }, &window_);
     window_.RunDialog(dialog);
     dialogOpen_ = false;
+    // The update is over, whether the mouse came back or not: from now on its removal ends the
+    // program as usual.
+    window_.SetFirmwareUpdateFlag(false);
 }
 
 FirmwareOutcome FirmwareController::RunUpdate(FirmwareObserver& observer) {
