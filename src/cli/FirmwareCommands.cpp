@@ -30,26 +30,10 @@ LanguageTable LoadTexts(const GlobalOptions& global, const Streams& streams) {
     return LoadCommandTexts(DataFolderOf(global), streams);
 }
 
-// A status as its line of text: the language text in place of "%s", the numbers in place of
-// each "%d".
+// A status as its line of text, with the text's number where the language file lacks it.
 std::string StatusText(const FirmwareStatus& status, const LanguageTable& language) {
-    std::string text;
-    size_t number = 0;
-    const std::string& f = status.format;
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (f[i] == '%' && i + 1 < f.size() && (f[i + 1] == 's' || f[i + 1] == 'd')) {
-            if (f[i + 1] == 's') {
-                const std::string words = ToUtf8(language.Text(status.text));
-                text += words.empty() ? "[text " + std::to_string(status.text) + "]" : words;
-            } else if (number < status.numbers.size()) {
-                text += std::to_string(status.numbers[number++]);
-            }
-            ++i;
-        } else {
-            text += f[i];
-        }
-    }
-    return text;
+    const std::string words = ToUtf8(language.Text(status.text));
+    return status.Line(words.empty() ? "[text " + std::to_string(status.text) + "]" : words);
 }
 
 // The wired feature interface, found again after the mouse restarts.

@@ -49,24 +49,8 @@ std::string CCheckFWDlg::PackageProblem(const FirmwarePackage& package) {
 }
 
 QString CCheckFWDlg::StatusText(const FirmwareStatus& status, const ui::UiContext& context) {
-    QString text;
-    size_t number = 0;
-    const QString format = QString::fromStdString(status.format);
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar next = i + 1 < format.size() ? format[i + 1] : QChar();
-        if (format[i] == u'%' && next == u's') {
-            text += status.text >= 0 ? context.Text(status.text) : QString();
-            ++i;
-        } else if (format[i] == u'%' && next == u'd') {
-            if (number < status.numbers.size()) {
-                text += QString::number(status.numbers[number++]);
-            }
-            ++i;
-        } else {
-            text += format[i];
-        }
-    }
-    return text;
+    const QString words = status.text >= 0 ? context.Text(status.text) : QString();
+    return QString::fromStdString(status.Line(words.toStdString()));
 }
 
 void CCheckFWDlg::BuildUI(const ui::WinRect& /*client*/) {

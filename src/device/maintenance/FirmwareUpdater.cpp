@@ -9,6 +9,26 @@
 #include "device/maintenance/FlashLayout.h"
 
 namespace tarvex {
+
+std::string FirmwareStatus::Line(std::string_view words) const {
+    std::string line;
+    size_t number = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (format[i] == '%' && next == 's') {
+            line += words;
+            ++i;
+        } else if (format[i] == '%' && next == 'd') {
+            if (number < numbers.size()) {
+                line += std::to_string(numbers[number++]);
+            }
+            ++i;
+        } else {
+            line += format[i];
+        }
+    }
+    return line;
+}
 namespace {
 
 constexpr int kLowBlocks = static_cast<int>(kLowImageSize / kFlashBlock);                   // 1376

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/Clock.h"
@@ -19,6 +20,10 @@ struct FirmwareStatus {
     int text = -1;
     std::string format = "%s";
     std::vector<long long> numbers;
+
+    // The line to show: `words` (the language text `text`, UTF-8) in place of "%s" and the
+    // numbers in turn in place of each "%d".
+    std::string Line(std::string_view words) const;
 
     friend bool operator==(const FirmwareStatus&, const FirmwareStatus&) = default;
 };
