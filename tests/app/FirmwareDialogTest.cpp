@@ -166,6 +166,8 @@ TEST_F(FirmwareDialogTest, AWholeUpdateFillsTheBarWhileTheWindowKeepsHandlingIts
         // Once it has ended the close button closes it.
         dialog.SendMessage(ui::kMsgCancel, 0, ui::kNoticeClicked);
         EXPECT_FALSE(dialog.isVisible());
+        // The probe still posted must not reach the dialog once it is gone.
+        running = nullptr;
     });
     window->KillTimer(kProbeTimer);
 
