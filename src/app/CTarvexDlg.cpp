@@ -56,8 +56,8 @@ constexpr int kWriteGroupCount = 6;
 constexpr std::array<int, 10> kSupportSequence = {Qt::Key_H, Qt::Key_J, Qt::Key_N, Qt::Key_Q,
                                                   Qt::Key_V, Qt::Key_H, Qt::Key_J, Qt::Key_N,
                                                   Qt::Key_Q, Qt::Key_V};
-constexpr int kSupportTitleText = 311;
-constexpr int kSupportMessageText = 310;
+constexpr int kSupportTitleText = 310;
+constexpr int kSupportMessageText = 311;
 
 // The link indicator's first look, after the window has settled.
 constexpr int kLinkFirstLookMs = 2000;

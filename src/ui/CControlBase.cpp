@@ -1,5 +1,7 @@
 #include "ui/CControlBase.h"
 
+#include "ui/TextPainter.h"
+
 namespace tarvex::ui {
 
 CControlBase::CControlBase(ControlHost* parent, int messageId, WinRect rect, QString caption,
@@ -65,6 +67,22 @@ bool CControlBase::Keep(Skin& slot, const QString& path) {
     imageWidth_ = slot.width();
     imageHeight_ = slot.height();
     return true;
+}
+
+QString CControlBase::ToolTipText() const {
+    const std::optional<CaptionLayout> caption = Caption();
+    if (!caption || MeasureControlText(caption->text, caption->box, caption->format,
+                                       caption->font) == TextFit::kWhole) {
+        return {};
+    }
+    return caption->text;
+}
+
+void CControlBase::DrawCaption(QPainter& painter, const QColor& colour) const {
+    if (const std::optional<CaptionLayout> caption = Caption()) {
+        DrawControlText(painter, caption->text, caption->box, caption->format, colour,
+                        caption->font);
+    }
 }
 
 }  // namespace tarvex::ui

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "ui/ControlHost.h"
 #include "ui/Skin.h"
@@ -21,6 +22,15 @@ constexpr std::intptr_t kNoticePointerLeft = 5;
 constexpr std::intptr_t kNoticeDoubleClicked = 10;
 constexpr std::intptr_t kNoticeContextClick = 11;
 constexpr std::intptr_t kNoticePointerOver = 12;
+
+// A caption as its control paints it: the text, the rectangle it is painted into (inside any
+// inset, outline or arrow), its text format and its font.
+struct CaptionLayout {
+    QString text;
+    WinRect box;
+    unsigned format = 0;
+    QFont font;
+};
 
 // The base of every windowless control: a rectangle in its host's client area (already in
 // pixels), the message number it reports under, its caption and font, and the flags that
@@ -60,6 +70,12 @@ class CControlBase {
     // Lets go of the skin pictures (a closing dialog does this before it ends).
     virtual void ReleaseImages() {}
 
+    // The caption in its current look, for a control that paints one; its Draw paints exactly
+    // this, so that what is measured is what is seen.
+    virtual std::optional<CaptionLayout> Caption() const { return std::nullopt; }
+    // The whole caption when its rectangle cuts it (the host shows it on hover), else empty.
+    QString ToolTipText() const;
+
     void SetFont(int pixelHeight, const QString& face);
     const QFont& font() const { return font_; }
 
@@ -88,6 +104,8 @@ class CControlBase {
     // Loads a picture into one of the control's slots and takes its size as the control's
     // picture size; false (and the slot empty) when it does not decode.
     bool Keep(Skin& slot, const QString& path);
+    // Paints Caption() in `colour`, if the control has one.
+    void DrawCaption(QPainter& painter, const QColor& colour) const;
 
     // The common protocol of clickable controls. A move sets hover or normal unless the
     // control is locked or pressed; a press inside sets pressed and sends lParam 1; a release

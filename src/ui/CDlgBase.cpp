@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 
@@ -186,6 +188,37 @@ CControlBase* CDlgBase::FindControl(int messageId) const {
         }
     }
     return nullptr;
+}
+
+const CControlBase* CDlgBase::HoverableAt(int x, int y) const {
+    const CControlBase* found = nullptr;
+    ForEachControl([&](CControlBase* c) {
+        if (c->CanHover() && c->GetRect().Contains(x, y)) {
+            found = c;  // where controls overlap, the last one wins, as for the hover
+        }
+    });
+    return found;
+}
+
+QString CDlgBase::ToolTipAt(int x, int y) const {
+    const CControlBase* control = HoverableAt(x, y);
+    return control != nullptr ? control->ToolTipText() : QString();
+}
+
+bool CDlgBase::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const CControlBase* control = HoverableAt(help->pos().x(), help->pos().y());
+        const QString text = control != nullptr ? control->ToolTipText() : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            // Shown while the pointer stays on the control that was cut short.
+            QToolTip::showText(help->globalPos(), text, this, control->GetRect().ToQRect());
+        }
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void CDlgBase::ReleaseAllImages() {

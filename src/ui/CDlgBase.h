@@ -76,6 +76,9 @@ class CDlgBase : public QDialog, public ControlHost {
         return lists_.at(static_cast<size_t>(list));
     }
     void ReleaseAllImages();
+    // The whole caption of the control under the point when its rectangle cuts it short; the
+    // window shows it as the tooltip there. Empty elsewhere.
+    QString ToolTipAt(int x, int y) const;
 
     // The prepared background: its average colour fills what it does not cover.
     void SetBackground(const QImage& image);
@@ -124,6 +127,7 @@ class CDlgBase : public QDialog, public ControlHost {
         return 0;
     }
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -150,6 +154,8 @@ class CDlgBase : public QDialog, public ControlHost {
   private:
     template <typename Visit>
     void ForEachControl(Visit visit) const;
+    // The control the pointer would hover at the point, or none.
+    const CControlBase* HoverableAt(int x, int y) const;
     void RepaintAfter(CControlBase* control, bool changed);
 
     std::array<std::vector<std::unique_ptr<CControlBase>>, kPanelLists + 1> lists_;

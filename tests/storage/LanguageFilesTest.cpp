@@ -59,6 +59,7 @@ const std::vector<int> kTextsTheProgramShows = {
     340, 341,                                           // a launch button's program
     342, 343,                                           // program-launch file dialog
     360, 361,                                           // profile import and export refusals
+    370,                                                // the support link's caption
 };
 // clang-format on
 

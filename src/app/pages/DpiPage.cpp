@@ -36,6 +36,11 @@ constexpr int kLevelDx = 34;  // from one level's column to the next
 
 constexpr int kBarInset = 12;         // units above and below the bar's stops
 constexpr int kLevelTextHeight = 11;  // units
+// The level's value plate, centred on its column: wide enough for four digits inside its
+// outline, with a little gap to the next column's plate.
+constexpr int kPlateLeft = 859;
+constexpr int kPlateWidth = 32;
+constexpr int kPlateHeight = 11;
 constexpr std::uint32_t kCurrentLevelColour = 0x000000FF;
 
 // The resolution (in units of 50 DPI) that a level's table index stands for; an index the
@@ -98,10 +103,11 @@ void DpiPage::Build() {
         slider->LoadTrackImage(context.Skin("mouse/dpi_bar_1.png"));
         slider->LoadFillImage(context.Skin("mouse/dpi_bar_2.png"));
 
-        auto* button = add(std::make_unique<ui::CDPIRadioButton>(
-                               &window_, kMsgLevelFirst + i, window_.PxBox(862 + x, 212, 26, 11), 0,
-                               true, present),
-                           862 + x, 212, 26, 11);
+        auto* button = add(
+            std::make_unique<ui::CDPIRadioButton>(
+                &window_, kMsgLevelFirst + i,
+                window_.PxBox(kPlateLeft + x, 212, kPlateWidth, kPlateHeight), 0, true, present),
+            kPlateLeft + x, 212, kPlateWidth, kPlateHeight);
         button->LoadAllStatesImage(context.Skin("dpi_value.png"));
         button->SetFont(window_.Units(kLevelTextHeight), levelFace);
 

@@ -170,7 +170,8 @@ void LightingPage::BuildControls() {
     label(kCtlBrightnessLabel, {42, 42, 132, 60}, kTextBrightness);
     track(kCtlBrightnessTrack, {42, 72, 187, 75});
     slider(kMsgBrightness, {42, 67, 187, 80}, kBrightnessStops);
-    readout(kCtlBrightnessValue, {195, 64, 235, 82});
+    // Wide enough for "100%".
+    readout(kCtlBrightnessValue, {195, 64, 245, 82});
 
     label(kCtlDirectionLabel, {42, 87, 132, 105}, kTextDirection);
     direction(kMsgDirectionUp, {42, 114, 71, 132}, QStringLiteral("up"));

@@ -53,9 +53,9 @@ constexpr int kTextSleepTime = 265;
 constexpr int kTextPair = 276;
 constexpr int kTextOffline = 284;
 constexpr int kTextFirmware = 290;
+constexpr int kTextOnlineSupport = 370;
 
 constexpr const char* kVersionSuffix = ":2.1.4";
-constexpr const char* kLinkCaption = "Online support";
 constexpr const char* kDisableCaption = "Disable";
 
 // The accordion, top to bottom: header, its panel list, body height, caption, its top when
@@ -119,6 +119,12 @@ constexpr int kFrameSourceHeight = 82;
 constexpr const char* kBackgroundPicture = "res/bitmap364.bmp";
 
 constexpr std::array<int, 10> kSerialTops = {82, 112, 141, 170, 199, 228, 257, 286, 315, 344};
+// The button combos, as wide as the menu they open (whose submenus open at its right edge).
+// Their caption starts close to the rounded left end, so that the longest function names
+// ("Special Function 1") show whole beside the arrow.
+constexpr int kButtonComboX = 82;
+constexpr int kButtonComboWidth = 162;
+constexpr int kButtonComboTextInset = 5;
 
 // The profile tabs and the add button, as the layout places them.
 constexpr int kTabX = 300;
@@ -257,12 +263,13 @@ void MainLayout::BuildLeftColumn() {
         window_.AddControl(std::move(number));
 
         auto combo = std::make_unique<ui::CComboButton>(
-            &window_, kCtlFirstButtonCombo + k - 1, window_.PxBox(82, top - 1, 162, 21),
-            kMsgButtonCombo, kDisableCaption, ui::kDtLeft);
+            &window_, kCtlFirstButtonCombo + k - 1,
+            window_.PxBox(kButtonComboX, top - 1, kButtonComboWidth, 21), kMsgButtonCombo,
+            kDisableCaption, ui::kDtLeft);
         combo->LoadNormalImage(ctx.Skin("combo1_nr.png"));
         combo->LoadHoverImage(ctx.Skin("combo1_ov.png"));
-        // Room for the drop-down arrow at the right.
-        combo->SetTextInsets(window_.Units(8), window_.Units(24));
+        // The combo keeps its caption off the drop-down arrow itself.
+        combo->SetTextInsets(window_.Units(kButtonComboTextInset));
         window_.AddControl(std::move(combo));
     }
 
@@ -329,8 +336,8 @@ void MainLayout::BuildCentre() {
     addButton(kMsgCloseWindow, window_.PxBox(1092, 12, 15, 15), QString(), "exit");
     addButton(kMsgMinimise, window_.PxBox(1072, 12, 15, 15), QString(), "min");
 
-    auto link =
-        std::make_unique<ui::CLinkButton>(&window_, window_.PxBox(463, 660, 200, 18), kLinkCaption);
+    auto link = std::make_unique<ui::CLinkButton>(&window_, window_.PxBox(463, 660, 200, 18),
+                                                  window_.LanguageText(kTextOnlineSupport));
     link->SetFont(window_.Units(18), ctx.LanguageFont().family());
     window_.AddControl(std::move(link));
 

@@ -114,6 +114,10 @@ constexpr int kTextScrollLines = 133;
 constexpr int kTextScrollPage = 134;
 constexpr int kTextDoubleClick = 135;
 constexpr int kTextMouseSettings = 260;
+// The caption's room on the settings button, from its edges: the mark starts 24 units from
+// the right end and keeps 4 units from the text.
+constexpr int kMouseSettingsLeftInset = 8;
+constexpr int kMouseSettingsRightInset = 28;
 constexpr int kTextTileFirst = 261;  // 261 .. 264
 constexpr int kTextSleepBefore = 266;
 constexpr int kTextSleepAfter = 267;
@@ -335,8 +339,9 @@ void PerformancePage::BuildPointerPanel() {
         ui::WinRect{20, 30, 235, 75});
     settings->LoadNormalImage(b.Skin("button4_nr.png"));
     // The picture carries a small "opens elsewhere" mark at its right end; the caption is
-    // centred in the rest.
-    settings->SetTextInsets(0, window_.Units(26));
+    // centred in the rest, clear of the mark and of the rounded left end.
+    settings->SetTextInsets(window_.Units(kMouseSettingsLeftInset),
+                            window_.Units(kMouseSettingsRightInset));
 
     // The pointer values are kept in the profile only; their controls exist, absent, so that
     // they carry the values through every refresh and collect.
@@ -372,7 +377,8 @@ void PerformancePage::BuildSensorPanel() {
     for (int i = 0; i < static_cast<int>(kSensorChecks.size()); ++i) {
         const int y = 10 + 25 * i;
         b.Check(kSensorChecks[static_cast<size_t>(i)].check, PanelBuilder::Box(20, y, 15, 15));
-        b.Text(kCtlSensorLabelFirst + i, {40, y + 2, 140, y + 20}, ui::kDtLeft,
+        // The label runs to the panel's inner edge: the option names are longer in English.
+        b.Text(kCtlSensorLabelFirst + i, {40, y + 2, 240, y + 20}, ui::kDtLeft,
                window_.LanguageText(kTextSensorFirst + i));
     }
 }

@@ -71,10 +71,19 @@ void CCheckButton::Draw(QPainter& painter, const WinRect& /*clip*/) {
     const Skin* const images[] = {&normal_, &hover_, &pressed_};
     images[frame]->Draw(painter, rect_);
     const std::uint32_t colours[] = {normalColour_, hoverColour_, checkedColour_};
-    const WinRect textRect{rect_.left + leftInset_, rect_.top, rect_.right - rightInset_,
-                           rect_.bottom};
-    DrawControlText(painter, frame == 2 ? checkedCaption_ : text_, textRect,
-                    kDtControlText | textFormat_, FromColorRef(colours[frame]), font_);
+    DrawCaption(painter, FromColorRef(colours[frame]));
+}
+
+std::optional<CaptionLayout> CCheckButton::Caption() const {
+    // A sprite carries its own lettering.
+    if (!sprite_.IsNull()) {
+        return std::nullopt;
+    }
+    return CaptionLayout{
+        FrameIndex() == 2 ? checkedCaption_ : text_,
+        {rect_.left + leftInset_, rect_.top, rect_.right - rightInset_, rect_.bottom},
+        kDtControlText | textFormat_,
+        font_};
 }
 
 bool CCheckButton::OnMouseMove(unsigned /*flags*/, int x, int y) {

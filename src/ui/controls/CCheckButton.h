@@ -47,6 +47,7 @@ class CCheckButton : public CControlBase {
     int FrameIndex() const;
 
     void Draw(QPainter& painter, const WinRect& clip) override;
+    std::optional<CaptionLayout> Caption() const override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
     bool OnLButtonDown(unsigned flags, int x, int y) override;
     bool OnLButtonUp(unsigned flags, int x, int y) override;

@@ -54,10 +54,22 @@ void CComboButton::Draw(QPainter& painter, const WinRect& /*clip*/) {
     } else {
         (active ? hover_ : normal_).Draw(painter, rect_);
     }
-    const WinRect textRect{rect_.left + leftInset_, rect_.top, rect_.right - rightInset_,
-                           rect_.bottom};
-    DrawControlText(painter, ShownText(), textRect, kDtControlText | textFormat_,
-                    FromColorRef(active ? kActiveTextColour : kNormalTextColour), font_);
+    DrawCaption(painter, FromColorRef(active ? kActiveTextColour : kNormalTextColour));
+}
+
+int CComboButton::ArrowWidth() const {
+    if (imageWidth_ <= 0) {
+        return Units(kArrowUnits);
+    }
+    return rect_.Width() * kArrowUnits / imageWidth_;
+}
+
+std::optional<CaptionLayout> CComboButton::Caption() const {
+    const int right = std::max(rightInset_, ArrowWidth());
+    return CaptionLayout{ShownText(),
+                         {rect_.left + leftInset_, rect_.top, rect_.right - right, rect_.bottom},
+                         kDtControlText | textFormat_,
+                         font_};
 }
 
 bool CComboButton::OnMouseMove(unsigned /*flags*/, int x, int y) {

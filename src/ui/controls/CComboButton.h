@@ -20,6 +20,9 @@ class CComboButton : public CControlBase {
     static constexpr std::uint32_t kActiveTextColour = 0x00FFFFFF;
     static constexpr int kSpriteFrames = 5;
     static constexpr int kEnterNotices = 5;
+    // The drop arrow's strip at the right end of every combo picture, in picture units: the
+    // caption never runs under it.
+    static constexpr int kArrowUnits = 24;
 
     CComboButton(ControlHost* parent, int messageId, WinRect rect, int notifyMessage,
                  QString caption, unsigned textFormat = kDtCenter, bool visible = true,
@@ -39,7 +42,7 @@ class CComboButton : public CControlBase {
     // Set by the owner while this button's menu is open.
     void SetOpen(bool open) { open_ = open; }
     bool IsOpen() const { return open_; }
-    // Text insets in pixels, like the rectangle.
+    // Text insets in pixels, like the rectangle. The right one is at least the arrow's strip.
     void SetTextInsets(int left, int right = 0);
     // The text drawn: "Disable" or the caption.
     QString ShownText() const;
@@ -47,12 +50,16 @@ class CComboButton : public CControlBase {
     int FrameIndex() const;
 
     void Draw(QPainter& painter, const WinRect& clip) override;
+    std::optional<CaptionLayout> Caption() const override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
     bool OnLButtonDown(unsigned flags, int x, int y) override;
     bool OnLButtonUp(unsigned flags, int x, int y) override;
     void ReleaseImages() override;
 
   private:
+    // The arrow's strip in pixels, as the picture is stretched over the rectangle.
+    int ArrowWidth() const;
+
     int notifyMessage_;
     bool disable_ = false;
     bool noPopup_ = false;

@@ -40,9 +40,16 @@ bool CDPIRadioButton::IsFilled() const {
 void CDPIRadioButton::Draw(QPainter& painter, const WinRect& /*clip*/) {
     const Skin* const images[] = {&normal_, &hover_, &filled_};
     images[IsFilled() ? 2 : state_]->Draw(painter, rect_);
-    const WinRect band{rect_.left, rect_.top, rect_.right, rect_.top + Units(kTextBandUnits)};
-    DrawControlText(painter, QString::fromStdU16String(FormatDec(value_ * kDpiPerUnit)), band,
-                    kDtSingleLine | kDtVCenter | kDtCenter, FromColorRef(textColour_), font_);
+    DrawCaption(painter, FromColorRef(textColour_));
+}
+
+std::optional<CaptionLayout> CDPIRadioButton::Caption() const {
+    const int inset = Units(kTextInsetUnits);
+    const WinRect band{rect_.left + inset, rect_.top, rect_.right - inset,
+                       rect_.top + Units(kTextBandUnits)};
+    const QString text = QString::fromStdU16String(FormatDec(value_ * kDpiPerUnit));
+    return CaptionLayout{text, band, kDtSingleLine | kDtVCenter | kDtCenter,
+                         FontFittingWidth(font_, text, band.Width(), Units(kMinTextUnits))};
 }
 
 bool CDPIRadioButton::OnMouseMove(unsigned /*flags*/, int x, int y) {

@@ -16,6 +16,10 @@ class CDPIRadioButton : public CControlBase {
     static constexpr std::uint32_t kDefaultTextColour = 0x00B4B4B4;
     static constexpr int kDpiPerUnit = 50;
     static constexpr int kTextBandUnits = 11;  // the value is drawn in the top band
+    // The value keeps this far from the plate's left and right edges (its outline and a gap).
+    static constexpr int kTextInsetUnits = 2;
+    // A five-digit value is drawn smaller rather than over the outline, down to this height.
+    static constexpr int kMinTextUnits = 7;
 
     CDPIRadioButton(ControlHost* parent, int messageId, WinRect rect, int value = 0,
                     bool visible = true, bool present = true, bool locked = false);
@@ -35,6 +39,7 @@ class CDPIRadioButton : public CControlBase {
     bool IsFilled() const;
 
     void Draw(QPainter& painter, const WinRect& clip) override;
+    std::optional<CaptionLayout> Caption() const override;
     bool OnMouseMove(unsigned flags, int x, int y) override;
     bool OnLButtonDown(unsigned flags, int x, int y) override;
     bool OnLButtonUp(unsigned flags, int x, int y) override;

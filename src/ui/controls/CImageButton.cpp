@@ -42,10 +42,15 @@ void CImageButton::Draw(QPainter& painter, const WinRect& /*clip*/) {
         (frame == 0 ? normal_ : hover_).Draw(painter, rect_);
     }
     const std::uint32_t colours[] = {kNormalTextColour, kHoverTextColour, kPressedTextColour};
-    const WinRect textRect{rect_.left + leftInset_, rect_.top, rect_.right - rightInset_,
-                           rect_.bottom};
-    DrawControlText(painter, text_, textRect, kDtControlText | textFormat_,
-                    FromColorRef(colours[state_]), font_);
+    DrawCaption(painter, FromColorRef(colours[state_]));
+}
+
+std::optional<CaptionLayout> CImageButton::Caption() const {
+    return CaptionLayout{
+        text_,
+        {rect_.left + leftInset_, rect_.top, rect_.right - rightInset_, rect_.bottom},
+        kDtControlText | textFormat_,
+        font_};
 }
 
 bool CImageButton::OnMouseMove(unsigned /*flags*/, int x, int y) {

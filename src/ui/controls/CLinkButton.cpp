@@ -27,8 +27,11 @@ void CLinkButton::Draw(QPainter& painter, const WinRect& /*clip*/) {
         sprite_.Draw(painter, rect_, QRectF(state_ * imageWidth_, 0, imageWidth_, imageHeight_));
     }
     const std::uint32_t colours[] = {kNormalTextColour, kHoverTextColour, kPressedTextColour};
-    DrawControlText(painter, text_, rect_, kDtControlText | textFormat_,
-                    FromColorRef(colours[state_]), font_);
+    DrawCaption(painter, FromColorRef(colours[state_]));
+}
+
+std::optional<CaptionLayout> CLinkButton::Caption() const {
+    return CaptionLayout{text_, rect_, kDtControlText | textFormat_, font_};
 }
 
 bool CLinkButton::OnMouseMove(unsigned /*flags*/, int x, int y) {

@@ -14,7 +14,11 @@ CStaticText::CStaticText(ControlHost* parent, int messageId, WinRect rect, std::
       caption_(std::move(caption)) {}
 
 void CStaticText::Draw(QPainter& painter, const WinRect&) {
-    DrawControlText(painter, caption_, rect_, DrawFormat(), FromColorRef(textColor_), font_);
+    DrawCaption(painter, FromColorRef(textColor_));
+}
+
+std::optional<CaptionLayout> CStaticText::Caption() const {
+    return CaptionLayout{caption_, rect_, DrawFormat(), font_};
 }
 
 }  // namespace tarvex::ui

@@ -18,6 +18,7 @@ class CStaticText : public CControlBase {
                 bool present = true);
 
     void Draw(QPainter& painter, const WinRect& clip) override;
+    std::optional<CaptionLayout> Caption() const override;
 
     // The painted caption; the caller repaints.
     void SetCaption(const QString& caption) { caption_ = caption; }

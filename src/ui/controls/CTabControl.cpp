@@ -53,8 +53,11 @@ void CTabControl::Draw(QPainter& painter, const WinRect&) {
     } else {
         frames_.at(static_cast<size_t>(frame)).Draw(painter, rect_);
     }
-    DrawControlText(painter, text_, rect_, textFormat_ | kDtControlText, FromColorRef(kTextColor),
-                    font_);
+    DrawCaption(painter, FromColorRef(kTextColor));
+}
+
+std::optional<CaptionLayout> CTabControl::Caption() const {
+    return CaptionLayout{text_, rect_, textFormat_ | kDtControlText, font_};
 }
 
 void CTabControl::ReleaseImages() {

@@ -23,6 +23,7 @@ class CTabControl : public CControlBase {
                 bool locked = false);
 
     void Draw(QPainter& painter, const WinRect& clip) override;
+    std::optional<CaptionLayout> Caption() const override;
     bool OnMouseMove(unsigned, int x, int y) override { return TrackHover(x, y); }
     bool OnLButtonDown(unsigned, int x, int y) override { return PressInside(x, y); }
     bool OnLButtonUp(unsigned flags, int x, int y) override;
