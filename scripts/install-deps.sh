@@ -7,9 +7,11 @@ packages=(
   cmake ninja-build g++ clang llvm libclang-rt-14-dev pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei fonts-dejavu-core fonts-dejavu-extra
   libudev-dev
   python3
+  python3-markdown librsvg2-bin
+  desktop-file-utils appstream dpkg-dev zsh man-db
 )
 
 missing=()

@@ -52,9 +52,14 @@ QString AppUsage() {
            "  --firmware-update    once started, open the firmware update dialog (the mouse\n"
            "                       must be on its cable)\n"
            "  --help               this text\n"
+           "  --version            print the version and exit\n"
            "Environment: TARVEX_SIM_TRACE=FILE writes every transfer of the virtual mouse to "
            "FILE;\n"
            "TARVEX_SIM_FAULTS=LIST switches its faults on when --sim-faults is not given.\n";
+}
+
+QString AppVersionText() {
+    return QStringLiteral("tarvex " TARVEX_VERSION "\n");
 }
 
 AppOptionsResult ParseAppOptions(const QStringList& arguments) {
@@ -77,6 +82,8 @@ AppOptionsResult ParseAppOptions(const QStringList& arguments, const QString& fa
         };
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--simulate" || argument.startsWith("--simulate=")) {
             options.simulate = true;
             const QString modes = argument == "--simulate" ? "wired" : argument.mid(11);

@@ -22,6 +22,7 @@ struct AppOptions {
     bool minimized = false;                 // start in the tray, or minimised without one
     bool firmwareUpdate = false;            // open the firmware dialog once started
     bool help = false;
+    bool version = false;                   // print the version and exit
 };
 
 struct AppOptionsResult {
@@ -35,5 +36,7 @@ AppOptionsResult ParseAppOptions(const QStringList& arguments);
 AppOptionsResult ParseAppOptions(const QStringList& arguments, const QString& faultsVariable);
 // The usage text of --help.
 QString AppUsage();
+// What --version prints: the program and the version the build was made from.
+QString AppVersionText();
 
 }  // namespace tarvex::app

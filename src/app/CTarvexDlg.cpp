@@ -19,6 +19,7 @@
 
 #include "app/AppIds.h"
 #include "app/COSDDialog.h"
+#include "app/UserGuide.h"
 #include "app/buttons/ButtonAssignmentController.h"
 #include "app/buttons/ProgramLauncher.h"
 #include "app/macros/MacroManagerController.h"
@@ -68,8 +69,6 @@ constexpr int kOsdCountdownStart = 5;
 constexpr int kOsdTimerMs = 300;
 constexpr int kOsdWidth = 180;
 constexpr int kOsdHeight = 140;
-
-constexpr const char* kWebAddress = "https://tarvex.example.org/";
 
 // The heading of the start-up's notice about files it could not read; the lines follow it.
 constexpr int kTextFilesNotRead = 317;
@@ -514,7 +513,7 @@ void CTarvexDlg::RegisterHandlers() {
     });
     onClick(kMsgMinimise, [this] { HideToTray(); });
     onClick(kMsgMinimiseAlt, [this] { HideToTray(); });
-    onClick(kMsgWebLink, [this] { OpenUrl(QString::fromLatin1(kWebAddress)); });
+    onClick(kMsgWebLink, [this] { OpenUrl(WebLinkAddress(environment_.programFolder)); });
     for (const int message : {kMsgWriteProfile, kMsgWriteProfileAlt2}) {
         onClick(message, [this] { WriteTimer(); });
     }

@@ -52,6 +52,11 @@ std::string UnknownCommand(const CLI::App& app) {
     return left.empty() ? std::string() : left.front();
 }
 
+// What --version prints: the program and the version the build was made from.
+std::string VersionText() {
+    return std::string("tarvexctl ") + TARVEX_VERSION;
+}
+
 // Checks a fault list for the virtual mouse.
 std::string CheckFaults(const std::string& text) {
     sim::Options probe;
@@ -87,6 +92,7 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
                            sim::kFaultsSyntax + " (default: $" + sim::kFaultsVariable + ")")
             ->check(CheckFaults);
     faults->needs(simulate);
+    app.set_version_flag("--version", VersionText(), "Print the version and exit");
     app.require_subcommand(1);
     app.fallthrough();
 
@@ -107,6 +113,9 @@ int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
         return kExitOk;
     } catch (const CLI::CallForAllHelp& e) {
         streams.out << app.help("", CLI::AppFormatMode::All);
+        return kExitOk;
+    } catch (const CLI::CallForVersion& e) {
+        streams.out << e.what() << '\n';
         return kExitOk;
     } catch (const CLI::ParseError& e) {
         std::string reason = OneLine(e.what());
