@@ -82,25 +82,9 @@ void MacroTreeView::OnScrollBarMessage(std::intptr_t wParam, std::intptr_t lPara
     if (tree_ == nullptr || bar_ == nullptr) {
         return;
     }
-    const int first = tree_->firstRow();
-    const int page = std::max(1, tree_->visibleRows());
     if (lParam == ui::kNoticePressed) {
-        switch (wParam) {
-            case ui::CVScrollBar::kPartUpArrow:
-                ScrollTo(first - 1);
-                break;
-            case ui::CVScrollBar::kPartDownArrow:
-                ScrollTo(first + 1);
-                break;
-            case ui::CVScrollBar::kPartTrackAbove:
-                ScrollTo(first - page);
-                break;
-            case ui::CVScrollBar::kPartTrackBelow:
-                ScrollTo(first + page);
-                break;
-            default:
-                break;  // the thumb: its drag reports as it goes
-        }
+        ScrollTo(ui::CVScrollBar::FirstRowAfterPress(static_cast<int>(wParam), tree_->firstRow(),
+                                                     tree_->visibleRows()));
     } else if (lParam == ui::kNoticeValueChanged) {
         tree_->SetFirstRow(std::clamp(bar_->GetPosition(), 0, LastFirstRow()));
         host_.InvalidateRect(tree_->GetRect());

@@ -109,25 +109,9 @@ void MacroActionView::OnScrollBarMessage(std::intptr_t wParam, std::intptr_t lPa
     if (list_ == nullptr || bar_ == nullptr) {
         return;
     }
-    const int first = list_->firstRow();
-    const int page = std::max(1, list_->visibleRows());
     if (lParam == ui::kNoticePressed) {
-        switch (wParam) {
-            case ui::CVScrollBar::kPartUpArrow:
-                ScrollTo(first - 1);
-                break;
-            case ui::CVScrollBar::kPartDownArrow:
-                ScrollTo(first + 1);
-                break;
-            case ui::CVScrollBar::kPartTrackAbove:
-                ScrollTo(first - page);
-                break;
-            case ui::CVScrollBar::kPartTrackBelow:
-                ScrollTo(first + page);
-                break;
-            default:
-                break;  // the thumb: its drag reports as it goes
-        }
+        ScrollTo(ui::CVScrollBar::FirstRowAfterPress(static_cast<int>(wParam), list_->firstRow(),
+                                                     list_->visibleRows()));
     } else if (lParam == ui::kNoticeValueChanged) {
         list_->SetFirstRow(std::clamp(bar_->GetPosition(), 0, LastFirstRow()));
         host_.InvalidateRect(list_->GetRect());

@@ -4,6 +4,22 @@
 #include <algorithm>
 
 namespace tarvex::ui {
+
+int CVScrollBar::FirstRowAfterPress(int part, int first, int page) {
+    page = std::max(1, page);
+    switch (part) {
+        case kPartUpArrow:
+            return first - 1;
+        case kPartDownArrow:
+            return first + 1;
+        case kPartTrackAbove:
+            return first - page;
+        case kPartTrackBelow:
+            return first + page;
+        default:
+            return first;
+    }
+}
 namespace {
 
 constexpr std::uint32_t kGround = 0x00101010;

@@ -21,6 +21,10 @@ class CVScrollBar : public CControlBase {
         kPartTrackBelow = 9,
     };
 
+    // The first row a press on `part` scrolls a list to: a row for an arrow, a page (at least
+    // one row) for the track; `first` for the thumb, whose drag reports as it goes.
+    static int FirstRowAfterPress(int part, int first, int page);
+
     CVScrollBar(ControlHost* parent, int messageId, WinRect rect, QString caption = {},
                 bool visible = true, bool present = true, bool locked = false);
 
