@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogInput.h"
 #include "TestHost.h"
 #include "app/buttons/CFireKeyDlg.h"
 #include "app/buttons/CQuickLaunchDlg.h"
@@ -93,23 +94,6 @@ class CaptureDialogTest : public ::testing::Test {
         dialog.RouteMouseMove(x, y);
         dialog.RouteLeftDown(x, y);
         dialog.RouteLeftUp(x, y);
-    }
-
-    // A key pressed and let go on a real keyboard: the capture's events, then what it posted.
-    static void PressKey(ui::CDlgBase& dialog, int eventCode, int qtKey = Qt::Key_unknown) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, qtKey, Qt::NoModifier, static_cast<std::uint32_t>(eventCode) + 8,
-                            0, 0);
-            QCoreApplication::sendEvent(&dialog, &event);
-        }
-        QCoreApplication::sendPostedEvents(&dialog);
-    }
-
-    static void Type(QLineEdit* edit, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(edit, &event);
-        }
     }
 
     static bool InOpenDialogTable(const QWidget* dialog) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogInput.h"
 #include "TestHost.h"
 #include "app/macros/CActionKeyModifyDlg.h"
 #include "app/macros/CActionTimeModifyDlg.h"
@@ -94,23 +95,6 @@ class MacroDialogTest : public ::testing::Test {
         dialog.RouteMouseMove(x, y);
         dialog.RouteLeftDown(x, y);
         dialog.RouteLeftUp(x, y);
-    }
-
-    // A key pressed and let go on a real keyboard: the capture's events, then what it posted.
-    static void PressKey(ui::CDlgBase& dialog, int eventCode, int qtKey = Qt::Key_unknown) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, qtKey, Qt::NoModifier, static_cast<std::uint32_t>(eventCode) + 8,
-                            0, 0);
-            QCoreApplication::sendEvent(&dialog, &event);
-        }
-        QCoreApplication::sendPostedEvents(&dialog);
-    }
-
-    static void Type(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(target, &event);
-        }
     }
 
     // Enter (main or keypad) or Escape as the box, then the dialog, would get it.
