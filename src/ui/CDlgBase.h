@@ -99,6 +99,10 @@ class CDlgBase : public QDialog, public ControlHost {
     int designHeight() const { return designHeight_; }
     double scale() const { return context_.scale; }
     int Units(double value) const { return Scaled(value, context_.scale); }
+    // A box of the dialog's layout, (x, y) and its size in units, in pixels.
+    WinRect UnitBox(int x, int y, int width, int height) const {
+        return {Units(x), Units(y), Units(x + width), Units(y + height)};
+    }
 
     // Runs the dialog modally through the program's one seam, which tests can script.
     int RunModal();

@@ -77,26 +77,23 @@ std::int64_t CFireKeyDlg::ValueOf(const QString& text) {
 }
 
 void CFireKeyDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     const int textHeight = context_.LanguageFont().pixelSize();
 
     auto* title = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdText, box(20, 3, 210, 24), kTitleColour, ui::kDtLeft | ui::kDtSingleLine,
+        this, kIdText, UnitBox(20, 3, 210, 24), kTitleColour, ui::kDtLeft | ui::kDtSingleLine,
         context_.Text(kTitleText)));
     title->SetFont(Units(kTitleHeight), kFace);
 
     for (size_t i = 0; i < kBoxes.size(); ++i) {
         auto* caption = AddControl(std::make_unique<ui::CStaticText>(
-            this, kIdText, box(kBoxes[i].x, 30, 210, 18), kLabelColour,
+            this, kIdText, UnitBox(kBoxes[i].x, 30, 210, 18), kLabelColour,
             ui::kDtLeft | ui::kDtSingleLine, context_.Text(kBoxes[i].captionText)));
         caption->SetFont(textHeight, kFace);
 
         // A real edit box: the one place where the user types a number.
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::number(kIdEdit));
-        edit->setGeometry(box(kBoxes[i].x, 50, 98, 22).ToQRect());
+        edit->setGeometry(UnitBox(kBoxes[i].x, 50, 98, 22).ToQRect());
         edit->setAlignment(Qt::AlignCenter);
         edit->setFrame(false);
         edit->setFont(
@@ -111,23 +108,23 @@ void CFireKeyDlg::BuildUI(const ui::WinRect& /*client*/) {
     }
 
     auto* explanation = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdText, box(70, 75, 350, 36), kLabelColour, ui::kDtLeft | ui::kDtWordBreak,
+        this, kIdText, UnitBox(70, 75, 350, 36), kLabelColour, ui::kDtLeft | ui::kDtWordBreak,
         context_.Text(kExplanationText)));
     explanation->SetFont(textHeight, kFace);
 
-    auto* close =
-        AddControl(std::make_unique<ui::CImageButton>(this, ui::kMsgClose, box(405, 4, 15, 15)));
+    auto* close = AddControl(
+        std::make_unique<ui::CImageButton>(this, ui::kMsgClose, UnitBox(405, 4, 15, 15)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     // The cancel button's place lies over the explanation and the second box; like the other
     // value dialogs this one is cancelled with its close button, and the cancel is absent.
     auto* cancel = AddControl(
-        std::make_unique<ui::CImageButton>(this, ui::kMsgCancel, box(240, 70, 69, 20),
+        std::make_unique<ui::CImageButton>(this, ui::kMsgCancel, UnitBox(240, 70, 69, 20),
                                            context_.Text(kCancelText), ui::kDtCenter, true, false));
     cancel->LoadNormalImage(context_.Skin("button2_nr.png"));
     cancel->LoadHoverImage(context_.Skin("button2_ov.png"));
     auto* ok = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgOk, box(350, 110, 69, 20), context_.Text(kOkText)));
+        this, ui::kMsgOk, UnitBox(350, 110, 69, 20), context_.Text(kOkText)));
     ok->LoadNormalImage(context_.Skin("button2_nr.png"));
     ok->LoadHoverImage(context_.Skin("button2_ov.png"));
 

@@ -43,38 +43,34 @@ CQuickLaunchDlg::CQuickLaunchDlg(const ui::UiContext& context, ui::CDlgBase& own
       owner_(owner) {}
 
 void CQuickLaunchDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
-
     // The frame has a title strip; the entry's own name fills it, as the shortcut and fire-key
     // dialogs name theirs, rather than leaving it empty.
     if (const MenuEntry* entry = FindMenuEntry(AssignmentMenu::Main, kLaunchEntry)) {
         auto* title = AddControl(std::make_unique<ui::CStaticText>(
-            this, kIdPrompt, box(20, 3, 210, 24), kPromptColour, ui::kDtLeft | ui::kDtSingleLine,
-            context_.Text(entry->label)));
+            this, kIdPrompt, UnitBox(20, 3, 210, 24), kPromptColour,
+            ui::kDtLeft | ui::kDtSingleLine, context_.Text(entry->label)));
         title->SetFont(Units(kTitleHeight), QStringLiteral("Tahoma"));
     }
-    AddControl(std::make_unique<ui::CStaticText>(this, kIdPrompt, box(10, 40, 350, 24),
+    AddControl(std::make_unique<ui::CStaticText>(this, kIdPrompt, UnitBox(10, 40, 350, 24),
                                                  kPromptColour, ui::kDtLeft | ui::kDtSingleLine,
                                                  context_.Text(kPromptText)));
-    fileName_ = AddControl(
-        std::make_unique<ui::CStaticText>(this, kIdFileName, box(20, 70, 350, 24), kFileNameColour,
-                                          ui::kDtLeft | ui::kDtSingleLine, QString()));
+    fileName_ = AddControl(std::make_unique<ui::CStaticText>(
+        this, kIdFileName, UnitBox(20, 70, 350, 24), kFileNameColour,
+        ui::kDtLeft | ui::kDtSingleLine, QString()));
 
     auto* browse =
-        AddControl(std::make_unique<ui::CImageButton>(this, kIdBrowse, box(395, 70, 22, 18)));
+        AddControl(std::make_unique<ui::CImageButton>(this, kIdBrowse, UnitBox(395, 70, 22, 18)));
     browse->LoadNormalImage(context_.Skin("Launch_nr.png"));
     browse->LoadHoverImage(context_.Skin("Launch_ov.png"));
 
-    auto* close =
-        AddControl(std::make_unique<ui::CImageButton>(this, ui::kMsgClose, box(405, 4, 15, 15)));
+    auto* close = AddControl(
+        std::make_unique<ui::CImageButton>(this, ui::kMsgClose, UnitBox(405, 4, 15, 15)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     for (const auto& [id, x, text] :
          {std::tuple{ui::kMsgOk, 250, kOkText}, std::tuple{ui::kMsgCancel, 350, kCancelText}}) {
-        auto* button = AddControl(
-            std::make_unique<ui::CImageButton>(this, id, box(x, 110, 69, 20), context_.Text(text)));
+        auto* button = AddControl(std::make_unique<ui::CImageButton>(
+            this, id, UnitBox(x, 110, 69, 20), context_.Text(text)));
         button->LoadNormalImage(context_.Skin("button2_nr.png"));
         button->LoadHoverImage(context_.Skin("button2_ov.png"));
     }

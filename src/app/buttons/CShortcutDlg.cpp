@@ -79,39 +79,37 @@ ui::CCheckButton* CShortcutDlg::AddCheckBox(int id, int x, int y) {
 }
 
 void CShortcutDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     const int textHeight = context_.LanguageFont().pixelSize();
 
     auto* title = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdText, box(20, 3, 210, 24), kTitleColour, ui::kDtLeft | ui::kDtSingleLine,
+        this, kIdText, UnitBox(20, 3, 210, 24), kTitleColour, ui::kDtLeft | ui::kDtSingleLine,
         context_.Text(kTitleText)));
     title->SetFont(Units(kTitleHeight), kFace);
 
     keyName_ = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdKeyName, box(kKeyX, kKeyY, kKeyWidth, kKeyHeight), kKeyNameColour,
+        this, kIdKeyName, UnitBox(kKeyX, kKeyY, kKeyWidth, kKeyHeight), kKeyNameColour,
         ui::kDtCenter | ui::kDtSingleLine, QString()));
     keyName_->SetFont(textHeight, kFace);
 
     for (const ModifierBox& modifier : kModifierBoxes) {
         AddCheckBox(modifier.id, modifier.x, kBoxY);
         auto* caption = AddControl(std::make_unique<ui::CStaticText>(
-            this, kIdText, box(modifier.x + kCaptionDx, kCaptionY, kCaptionWidth, kCaptionHeight),
+            this, kIdText,
+            UnitBox(modifier.x + kCaptionDx, kCaptionY, kCaptionWidth, kCaptionHeight),
             kCaptionColour, ui::kDtLeft | ui::kDtSingleLine,
             QString::fromStdU16String(std::u16string(ModifierName(modifier.bit)))));
         caption->SetFont(Units(kCaptionFontHeight), kFace);
     }
     AddCheckBox(kIdModifiersOff, kModifiersOffX, kModifiersOffY);
 
-    auto* close =
-        AddControl(std::make_unique<ui::CImageButton>(this, ui::kMsgClose, box(405, 4, 15, 15)));
+    auto* close = AddControl(
+        std::make_unique<ui::CImageButton>(this, ui::kMsgClose, UnitBox(405, 4, 15, 15)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     for (const auto& [id, x, text] :
          {std::tuple{ui::kMsgOk, 260, kOkText}, std::tuple{ui::kMsgCancel, 350, kCancelText}}) {
-        auto* button = AddControl(
-            std::make_unique<ui::CImageButton>(this, id, box(x, 110, 69, 20), context_.Text(text)));
+        auto* button = AddControl(std::make_unique<ui::CImageButton>(
+            this, id, UnitBox(x, 110, 69, 20), context_.Text(text)));
         button->LoadNormalImage(context_.Skin("button2_nr.png"));
         button->LoadHoverImage(context_.Skin("button2_ov.png"));
     }

@@ -48,28 +48,24 @@ std::uint32_t& CColorPaletteDlg::TargetField() {
 }
 
 void CColorPaletteDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
-
     // The picture doubles as the prepared background, so its average colour fills any gap.
     LoadBackground(context_.Skin("res/bitmap287.bmp"));
 
-    auto* close =
-        AddControl(std::make_unique<ui::CImageButton>(this, ui::kMsgClose, box(480, 6, 15, 15)));
+    auto* close = AddControl(
+        std::make_unique<ui::CImageButton>(this, ui::kMsgClose, UnitBox(480, 6, 15, 15)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
 
     auto* ok = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgOk, box(391, 234, 69, 20), context_.Text(kOkText)));
+        this, ui::kMsgOk, UnitBox(391, 234, 69, 20), context_.Text(kOkText)));
     ok->LoadNormalImage(context_.Skin("button2_nr.png"));
     ok->LoadHoverImage(context_.Skin("button2_ov.png"));
 
     const int partIds[] = {kIdRedText, kIdGreenText, kIdBlueText};
     for (int row = 0; row < 3; ++row) {
-        auto* text = AddControl(
-            std::make_unique<ui::CStaticText>(this, partIds[row], box(320, 212 + 23 * row, 53, 18),
-                                              kPartTextColour, ui::kDtCenter | ui::kDtSingleLine));
+        auto* text = AddControl(std::make_unique<ui::CStaticText>(
+            this, partIds[row], UnitBox(320, 212 + 23 * row, 53, 18), kPartTextColour,
+            ui::kDtCenter | ui::kDtSingleLine));
         text->SetFont(Units(kPartTextHeight), "Tahoma");
     }
     ShowParts();

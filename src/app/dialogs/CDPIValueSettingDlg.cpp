@@ -92,28 +92,24 @@ int CDPIValueSettingDlg::Clamp(int index) const {
 }
 
 void CDPIValueSettingDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
-
     auto* title = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdTitle, box(20, 3, 210, 24), kTitleColour, ui::kDtLeft | ui::kDtSingleLine,
+        this, kIdTitle, UnitBox(20, 3, 210, 24), kTitleColour, ui::kDtLeft | ui::kDtSingleLine,
         context_.Text(kTitleText)));
     title->SetFont(Units(kTitleHeight), context_.LanguageFont().family());
 
-    auto* close =
-        AddControl(std::make_unique<ui::CImageButton>(this, ui::kMsgClose, box(405, 4, 15, 15)));
+    auto* close = AddControl(
+        std::make_unique<ui::CImageButton>(this, ui::kMsgClose, UnitBox(405, 4, 15, 15)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
 
     // OK sits 30 units above the bottom in both sizes of the dialog.
     auto* ok = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgOk, box(350, frameHeight_ - 30, 69, 20), context_.Text(kOkText)));
+        this, ui::kMsgOk, UnitBox(350, frameHeight_ - 30, 69, 20), context_.Text(kOkText)));
     ok->LoadNormalImage(context_.Skin("button2_nr.png"));
     ok->LoadHoverImage(context_.Skin("button2_ov.png"));
 
     auto* cancel = AddControl(
-        std::make_unique<ui::CImageButton>(this, ui::kMsgCancel, box(240, 70, 69, 20),
+        std::make_unique<ui::CImageButton>(this, ui::kMsgCancel, UnitBox(240, 70, 69, 20),
                                            context_.Text(kCancelText), ui::kDtCenter, true, false));
     cancel->LoadNormalImage(context_.Skin("button2_nr.png"));
     cancel->LoadHoverImage(context_.Skin("button2_ov.png"));
@@ -126,35 +122,33 @@ void CDPIValueSettingDlg::BuildUI(const ui::WinRect& /*client*/) {
 }
 
 void CDPIValueSettingDlg::BuildRow(int row, int dy, const QString& minimumPrefix) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     const int count = EntryCount();
     Row& r = rows_[static_cast<size_t>(row)];
 
-    AddControl(std::make_unique<ui::CStaticText>(this, kIdTitle, box(0, 68 + dy, 60, 18),
+    AddControl(std::make_unique<ui::CStaticText>(this, kIdTitle, UnitBox(0, 68 + dy, 60, 18),
                                                  kLabelColour, ui::kDtRight | ui::kDtSingleLine,
                                                  minimumPrefix + ResolutionText(table_, 0)));
-    AddControl(std::make_unique<ui::CStaticText>(this, kIdTitle, box(365, 68 + dy, 60, 18),
+    AddControl(std::make_unique<ui::CStaticText>(this, kIdTitle, UnitBox(365, 68 + dy, 60, 18),
                                                  kLabelColour, ui::kDtLeft | ui::kDtSingleLine,
                                                  ResolutionText(table_, std::max(count - 1, 0))));
     r.current = AddControl(std::make_unique<ui::CStaticText>(
-        this, row == 0 ? kIdCurrentX : kIdCurrentY, box(0, 90 + dy, 429, 18), kLabelColour,
+        this, row == 0 ? kIdCurrentX : kIdCurrentY, UnitBox(0, 90 + dy, 429, 18), kLabelColour,
         ui::kDtCenter | ui::kDtSingleLine, QString(), true, false));
 
-    auto* track =
-        AddControl(std::make_unique<ui::CStaticImage>(this, kIdTrack, box(69, 72 + dy, 290, 3)));
+    auto* track = AddControl(
+        std::make_unique<ui::CStaticImage>(this, kIdTrack, UnitBox(69, 72 + dy, 290, 3)));
     track->LoadImage(context_.Skin("Slider_bar.png"));
 
     r.sliderId = row == 0 ? kIdSliderX : kIdSliderY;
-    r.slider = AddControl(std::make_unique<ui::CSliderControl>(
-        this, r.sliderId, box(69, 67 + dy, 290, 13), count, kSliderLeftInset, kSliderRightInset));
+    r.slider = AddControl(
+        std::make_unique<ui::CSliderControl>(this, r.sliderId, UnitBox(69, 67 + dy, 290, 13), count,
+                                             kSliderLeftInset, kSliderRightInset));
     r.slider->LoadThumbImage(context_.Skin("Slider_Circle.png"));
 
     // A real edit box: the one place where the user types a resolution.
     r.edit = new QLineEdit(this);
     r.edit->setObjectName(QString::number(row == 0 ? kIdEditX : kIdEditY));
-    r.edit->setGeometry(box(165, 35 + dy, 100, 22).ToQRect());
+    r.edit->setGeometry(UnitBox(165, 35 + dy, 100, 22).ToQRect());
     r.edit->setAlignment(Qt::AlignCenter);
     r.edit->setFrame(false);
     r.edit->setFont(ui::UiContext::MakeFont(ui::Scaled(kEditFontPixelsPerUnit, context_.scale),

@@ -21,16 +21,13 @@ CDPIValueSyncSettingDlg::CDPIValueSyncSettingDlg(const ui::UiContext& context,
 
 void CDPIValueSyncSettingDlg::BuildUI(const ui::WinRect& client) {
     CDPIValueSettingDlg::BuildUI(client);
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
 
-    syncCheck_ = AddControl(
-        std::make_unique<ui::CCheckButton>(this, kIdSyncCheck, box(335, 42, 11, 11), QString()));
+    syncCheck_ = AddControl(std::make_unique<ui::CCheckButton>(
+        this, kIdSyncCheck, UnitBox(335, 42, 11, 11), QString()));
     syncCheck_->LoadNormalImage(context_.Skin("check_nr.png"));
     syncCheck_->LoadHoverImage(context_.Skin("check_ov.png"));
     syncCheck_->LoadPressedImage(context_.Skin("check_dn.png"));
-    AddControl(std::make_unique<ui::CStaticText>(this, kIdSyncText, box(350, 40, 60, 18),
+    AddControl(std::make_unique<ui::CStaticText>(this, kIdSyncText, UnitBox(350, 40, 60, 18),
                                                  kLabelColour, ui::kDtLeft | ui::kDtSingleLine,
                                                  QStringLiteral("XY Sync")));
 

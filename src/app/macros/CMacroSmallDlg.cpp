@@ -54,27 +54,23 @@ std::uint64_t CMacroSmallDlg::ValueOf(const QString& text) {
 }
 
 ui::WinRect CMacroSmallDlg::FieldRect() const {
-    return {Units(kFieldX), Units(kFieldY), Units(kFieldX + kFieldWidth),
-            Units(kFieldY + kFieldHeight)};
+    return UnitBox(kFieldX, kFieldY, kFieldWidth, kFieldHeight);
 }
 
 void CMacroSmallDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     auto* caption = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdCaption, box(kCaptionX, kCaptionY, captionWidth_, kCaptionHeight), kCaptionColour,
-        ui::kDtLeft | ui::kDtSingleLine, context_.Text(captionText_)));
+        this, kIdCaption, UnitBox(kCaptionX, kCaptionY, captionWidth_, kCaptionHeight),
+        kCaptionColour, ui::kDtLeft | ui::kDtSingleLine, context_.Text(captionText_)));
     caption->SetFont(context_.LanguageFont().pixelSize(), kFace);
 
     auto* close = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgClose, box(kCloseX, kCloseY, kCloseSize, kCloseSize)));
+        this, ui::kMsgClose, UnitBox(kCloseX, kCloseY, kCloseSize, kCloseSize)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     for (const auto& [id, x, text] : {std::tuple{ui::kMsgOk, kOkX, kOkText},
                                       std::tuple{ui::kMsgCancel, kCancelX, kCancelText}}) {
         auto* button = AddControl(std::make_unique<ui::CImageButton>(
-            this, id, box(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
+            this, id, UnitBox(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
         button->LoadNormalImage(context_.Skin("button2_nr.png"));
         button->LoadHoverImage(context_.Skin("button2_ov.png"));
     }

@@ -26,27 +26,24 @@ CFirmwareResetDlg::CFirmwareResetDlg(const ui::UiContext& context, QWidget* pare
                    ui::Scaled(kDesignHeight, context.scale), parent) {}
 
 void CFirmwareResetDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     auto* title = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdTitle, box(kTitleX, kTitleY, kTitleWidth, kTitleHeight), kTitleColour,
+        this, kIdTitle, UnitBox(kTitleX, kTitleY, kTitleWidth, kTitleHeight), kTitleColour,
         ui::kDtLeft | ui::kDtSingleLine, context_.Text(kTextResetTitle)));
     title->SetFont(Units(kTitleFontHeight), context_.LanguageFont().family());
     // The question wraps over two lines in the middle of the box.
     AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdPrompt, box(kPromptX, kPromptY, kPromptWidth, kPromptHeight), kPromptColour,
+        this, kIdPrompt, UnitBox(kPromptX, kPromptY, kPromptWidth, kPromptHeight), kPromptColour,
         ui::kDtCenter | ui::kDtVCenter | ui::kDtWordBreak | ui::kDtEditControl,
         context_.Text(kTextResetPrompt)));
 
     auto* close = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgClose, box(kCloseX, kCloseY, kCloseSize, kCloseSize)));
+        this, ui::kMsgClose, UnitBox(kCloseX, kCloseY, kCloseSize, kCloseSize)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     for (const auto& [id, x, text] : {std::tuple{ui::kMsgOk, kOkX, kTextOk},
                                       std::tuple{ui::kMsgCancel, kCancelX, kTextCancel}}) {
         auto* button = AddControl(std::make_unique<ui::CImageButton>(
-            this, id, box(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
+            this, id, UnitBox(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
         button->LoadNormalImage(context_.Skin("button2_nr.png"));
         button->LoadHoverImage(context_.Skin("button2_ov.png"));
     }

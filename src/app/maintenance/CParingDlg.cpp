@@ -51,18 +51,15 @@ QFont CParingDlg::StatusFont() const {
 }
 
 void CParingDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     const QFont statusFont = StatusFont();
 
     auto* title = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdTitle, box(kTitleX, kTitleY, kTitleWidth, kTitleHeight), kTitleColour,
+        this, kIdTitle, UnitBox(kTitleX, kTitleY, kTitleWidth, kTitleHeight), kTitleColour,
         ui::kDtLeft | ui::kDtSingleLine, context_.Text(kTextPairTitle)));
     title->SetFont(Units(kTitleFontHeight), context_.LanguageFont().family());
 
     auto* start = AddControl(std::make_unique<ui::CImageButton>(
-        this, kIdStart, box(kStartX, kStartY, kStartWidth, kStartHeight),
+        this, kIdStart, UnitBox(kStartX, kStartY, kStartWidth, kStartHeight),
         context_.Text(kTextPairStart), ui::kDtCenter | ui::kDtSingleLine | ui::kDtVCenter));
     start->LoadNormalImage(context_.Skin("button1_nr.png"));
     start->LoadHoverImage(context_.Skin("button1_ov.png"));
@@ -70,17 +67,17 @@ void CParingDlg::BuildUI(const ui::WinRect& /*client*/) {
 
     auto* explanation = AddControl(std::make_unique<ui::CStaticText>(
         this, kIdExplanation,
-        box(kExplanationX, kExplanationY, kExplanationWidth, kExplanationHeight),
+        UnitBox(kExplanationX, kExplanationY, kExplanationWidth, kExplanationHeight),
         kExplanationColour, ui::kDtCenter | ui::kDtWordBreak | ui::kDtEditControl,
         context_.Text(kTextPairExplanation)));
     explanation->SetFont(statusFont.pixelSize(), statusFont.family());
 
     auto* close = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgClose, box(kCloseX, kCloseY, kCloseSize, kCloseSize)));
+        this, ui::kMsgClose, UnitBox(kCloseX, kCloseY, kCloseSize, kCloseSize)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     auto* cancel = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgCancel, box(kCancelX, kCancelY, kButtonWidth, kButtonHeight),
+        this, ui::kMsgCancel, UnitBox(kCancelX, kCancelY, kButtonWidth, kButtonHeight),
         context_.Text(kTextCancel)));
     cancel->LoadNormalImage(context_.Skin("button2_nr.png"));
     cancel->LoadHoverImage(context_.Skin("button2_ov.png"));

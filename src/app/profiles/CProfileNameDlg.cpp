@@ -35,27 +35,23 @@ CProfileNameDlg::CProfileNameDlg(const ui::UiContext& context, int promptText, Q
       operation_(std::move(operation)) {}
 
 ui::WinRect CProfileNameDlg::FieldRect() const {
-    return {Units(kFieldX), Units(kFieldY), Units(kFieldX + kFieldWidth),
-            Units(kFieldY + kFieldHeight)};
+    return UnitBox(kFieldX, kFieldY, kFieldWidth, kFieldHeight);
 }
 
 void CProfileNameDlg::BuildUI(const ui::WinRect& /*client*/) {
-    const auto box = [this](int x, int y, int width, int height) {
-        return ui::WinRect{Units(x), Units(y), Units(x + width), Units(y + height)};
-    };
     auto* prompt = AddControl(std::make_unique<ui::CStaticText>(
-        this, kIdPrompt, box(kPromptX, kPromptY, kPromptWidth, kPromptHeight), kPromptColour,
+        this, kIdPrompt, UnitBox(kPromptX, kPromptY, kPromptWidth, kPromptHeight), kPromptColour,
         ui::kDtLeft | ui::kDtSingleLine, context_.Text(promptText_)));
     prompt->SetFont(Units(kPromptFontHeight), context_.LanguageFont().family());
 
     auto* close = AddControl(std::make_unique<ui::CImageButton>(
-        this, ui::kMsgClose, box(kCloseX, kCloseY, kCloseSize, kCloseSize)));
+        this, ui::kMsgClose, UnitBox(kCloseX, kCloseY, kCloseSize, kCloseSize)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     for (const auto& [id, x, text] : {std::tuple{ui::kMsgOk, kOkX, kOkText},
                                       std::tuple{ui::kMsgCancel, kCancelX, kCancelText}}) {
         auto* button = AddControl(std::make_unique<ui::CImageButton>(
-            this, id, box(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
+            this, id, UnitBox(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
         button->LoadNormalImage(context_.Skin("button2_nr.png"));
         button->LoadHoverImage(context_.Skin("button2_ov.png"));
     }
