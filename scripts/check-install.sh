@@ -63,6 +63,21 @@ fi
 unreadable=$(find "$prefix" -type f ! -perm -0444 -printf '%P\n')
 [ -z "$unreadable" ] && pass "every installed file is readable by all" ||
   fail "installed files only their owner can read: $unreadable"
+# The guide's pictures are installed beside it.
+guide_dir=$prefix/share/doc/tarvex
+pictures=$(grep -o '<img [^>]*src="[^"]*"' "$guide_dir/guide.html" | sed 's/.*src="//; s/"$//' |
+  grep -v '://' || true)
+absent=""
+for p in $pictures; do
+  [ -s "$guide_dir/$p" ] || absent="$absent $p"
+done
+if [ -z "$pictures" ]; then
+  fail "the user's guide shows no pictures"
+elif [ -z "$absent" ]; then
+  pass "the user's guide has its $(echo "$pictures" | wc -l) pictures beside it"
+else
+  fail "the user's guide's pictures are not installed:$absent"
+fi
 
 # 2. The program from the prefix. A copy of the prefix under another name, so that nothing can
 # lead back to the build, and a home folder of its own.

@@ -82,7 +82,7 @@ def main():
     readme_folder = os.path.dirname(os.path.abspath(args.readme))
     os.makedirs(args.output, exist_ok=True)
 
-    copied = []
+    pictures = []
     for picture in local_pictures(text):
         source = os.path.normpath(os.path.join(readme_folder, picture))
         # A picture outside the repository's folder would land outside the guide's.
@@ -91,11 +91,13 @@ def main():
         if not os.path.isfile(source):
             print(f"make-guide: warning: {picture}: no such picture; the page shows it missing",
                   file=sys.stderr)
+            # Listed all the same, so that the page is made again once the picture is there.
+            pictures.append(source)
             continue
         target = os.path.join(args.output, os.path.relpath(source, readme_folder))
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(source, target)
-        copied.append(source)
+        pictures.append(source)
 
     body = markdown.markdown(text, extensions=["extra", "toc", "sane_lists"],
                              output_format="html")
@@ -115,7 +117,7 @@ def main():
     os.replace(partial, final)
 
     if args.depfile:
-        inputs = [os.path.abspath(args.readme), os.path.abspath(__file__)] + copied
+        inputs = [os.path.abspath(args.readme), os.path.abspath(__file__)] + pictures
         with open(args.depfile, "w", encoding="utf-8") as deps:
             deps.write(depfile_path(os.path.abspath(final)) + ": " +
                        " ".join(depfile_path(p) for p in inputs) + "\n")

@@ -22,6 +22,7 @@
 #include "device/Reports.h"
 #include "sim/VirtualMouse.h"
 #include "storage/Utf.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 #include "ui/CDlgBase.h"
 
@@ -58,6 +59,13 @@ class AppTest : public ::testing::Test {
                                        config / name,
                                        std::filesystem::copy_options::overwrite_existing);
         }
+    }
+
+    // Chooses Chinese in the data folder's language selection, as the language switch leaves
+    // it; call after InstallLanguageFiles and start with `languageFiles` false.
+    void SelectChinese() {
+        tarvex::test::WriteBytes(dir.path() / "config" / "LanSetting.ini",
+                                 tarvex::test::Utf16File(u"[ChangeLanguage]\nLanguage=CN\n"));
     }
 
     // Starts the program's main window. With `plugged` empty no mouse is attached.

@@ -27,13 +27,16 @@
 #include "app/macros/CMacroKeyOrFolderNameDlg.h"
 #include "app/macros/CMacroKeyRenameDlg.h"
 #include "app/macros/CMacroManagerDlg.h"
+#include "app/maintenance/CCheckFWDlg.h"
 #include "app/maintenance/CFirmwareResetDlg.h"
 #include "app/maintenance/CParingDlg.h"
+#include "app/maintenance/ResetPairIds.h"
 #include "app/profiles/CAddProfileDlg.h"
 #include "app/profiles/CEditProfileDlg.h"
+#include "device/maintenance/FirmwarePackage.h"
+#include "device/maintenance/FirmwareUpdater.h"
 #include "input/FunctionCatalogue.h"
 #include "storage/LanguageTable.h"
-#include "support/Bytes.h"
 #include "ui/TextPainter.h"
 #include "ui/controls/CComboButton.h"
 #include "ui/controls/CDPIRadioButton.h"
@@ -62,8 +65,6 @@ constexpr int kTextOnlineSupport = 370;
 // Resolutions the DPI plates show: the narrowest, a four-digit and the widest five-digit ones.
 constexpr int kDpiValues[] = {2, 32, 320, 600};  // units of 50 DPI
 
-const char16_t* const kChineseSelection = u"[ChangeLanguage]\nLanguage=CN\n";
-
 struct Language {
     const char* name;
     bool chinese;
@@ -78,8 +79,7 @@ class CaptionFit : public AppTest {
         mouse.reset();
         InstallLanguageFiles();
         if (language.chinese) {
-            tarvex::test::WriteBytes(dir.path() / "config" / "LanSetting.ini",
-                                     tarvex::test::Utf16File(kChineseSelection));
+            SelectChinese();
         }
         Start({}, scale, false);
         where_ = std::string(language.name) + " @" + std::to_string(scale) + ": ";
@@ -272,6 +272,36 @@ class CaptionFit : public AppTest {
         }
     }
 
+    // The pairing button with each status it steps through, and the firmware dialog with each
+    // line an update can show, its block counts as long as they get.
+    void ExpectMaintenanceStates() {
+        const ui::UiContext& context = window->context();
+        CParingDlg pairing(context, window.get(), [] { return false; });
+        pairing.Initialize();
+        ui::CControlBase* start = pairing.FindControl(CParingDlg::kIdStart);
+        ASSERT_NE(start, nullptr);
+        ExpectEach(*start, Texts(kTextPairStart, kTextPaired), "pairing status");
+
+        CCheckFWDlg firmware(
+            context, BuiltInFirmware(), [](FirmwareObserver&) { return FirmwareOutcome::Updated; },
+            window.get());
+        firmware.Initialize();
+        ExpectAll(firmware, "firmware dialog");
+        auto* status = firmware.Find<ui::CStaticText>(CCheckFWDlg::kIdStatus);
+        ASSERT_NE(status, nullptr);
+        const QString own = status->caption();
+        for (const int text :
+             {kTextNotUpdateMode, kTextUpToDate, kTextErasingWriting, kTextLowWriteFailed,
+              kTextVerifying, kTextVerifyFailed, kTextClearingApplication, kTextWritingApplication,
+              kTextApplicationWriteFailed, kTextLastBlockWriteFailed, kTextReadingBack,
+              kTextRestarting, kTextStarting, kTextWaiting, kTextReadBackMismatch,
+              kTextStillDifferent, kTextMouseWentAway}) {
+            status->SetCaption(CCheckFWDlg::StatusText({text, "%s(%d/%d)", {1419, 1419}}, context));
+            Expect(firmware, *status, "firmware status " + std::to_string(text));
+        }
+        status->SetCaption(own);
+    }
+
     std::string where_;
     int measured_ = 0;
 };
@@ -318,6 +348,7 @@ TEST_F(CaptionFit, EveryLanguageTextShowsWholeInEveryControlAtEveryScale) {
             }
 
             ExpectDialogs();
+            ExpectMaintenanceStates();
             ExpectAttentionMessages();
         }
     }

@@ -432,20 +432,28 @@ TEST_F(MainLayoutTest, TheWindowHoldsTheWholeCatalogueOfControls) {
 }
 
 // Writes the whole window and its profile list at both UI scales into the gallery, for a look
-// by eye.
+// by eye, and the window in Chinese too: scripts/make-pictures.sh takes the README's pictures
+// from here.
 TEST_F(MainLayoutTest, ScreenshotsOfTheWholeWindow) {
     QDir().mkpath(TARVEX_GALLERY_DIR);
     for (const double scale : {1.0, 1.5}) {
         SCOPED_TRACE(scale);
-        window.reset();
-        mouse.reset();
-        Start({}, scale);
-        const QImage image = window->Render();
-        EXPECT_EQ(image.size(),
-                  QSize(static_cast<int>(1127 * scale), static_cast<int>(740 * scale)));
         const QString suffix = scale == 1.0 ? "@1.png" : "@1.5.png";
-        const QString path = QString(TARVEX_GALLERY_DIR) + "main" + suffix;
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        for (const bool chinese : {true, false}) {
+            window.reset();
+            mouse.reset();
+            InstallLanguageFiles();
+            if (chinese) {
+                SelectChinese();
+            }
+            Start({}, scale, false);
+            const QImage image = window->Render();
+            EXPECT_EQ(image.size(),
+                      QSize(static_cast<int>(1127 * scale), static_cast<int>(740 * scale)));
+            const QString path =
+                QString(TARVEX_GALLERY_DIR) + (chinese ? "main_zh" : "main") + suffix;
+            EXPECT_TRUE(image.save(path)) << path.toStdString();
+        }
 
         // The profile list as it drops up from its button.
         Click(kMsgProfileList);

@@ -40,8 +40,8 @@ void CFirmwareResetDlg::BuildUI(const ui::WinRect& /*client*/) {
         this, ui::kMsgClose, UnitBox(kCloseX, kCloseY, kCloseSize, kCloseSize)));
     close->LoadNormalImage(context_.Skin("exit_nr.png"));
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
-    for (const auto& [id, x, text] : {std::tuple{ui::kMsgOk, kOkX, kTextOk},
-                                      std::tuple{ui::kMsgCancel, kCancelX, kTextCancel}}) {
+    for (const auto& [id, x, text] : {std::tuple{ui::kMsgOk, kOkX, kTextResetOk},
+                                      std::tuple{ui::kMsgCancel, kCancelX, kTextResetCancel}}) {
         auto* button = AddControl(std::make_unique<ui::CImageButton>(
             this, id, UnitBox(x, kButtonY, kButtonWidth, kButtonHeight), context_.Text(text)));
         button->LoadNormalImage(context_.Skin("button2_nr.png"));

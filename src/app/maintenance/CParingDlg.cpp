@@ -78,7 +78,7 @@ void CParingDlg::BuildUI(const ui::WinRect& /*client*/) {
     close->LoadHoverImage(context_.Skin("exit_ov.png"));
     auto* cancel = AddControl(std::make_unique<ui::CImageButton>(
         this, ui::kMsgCancel, UnitBox(kCancelX, kCancelY, kButtonWidth, kButtonHeight),
-        context_.Text(kTextCancel)));
+        context_.Text(kTextResetCancel)));
     cancel->LoadNormalImage(context_.Skin("button2_nr.png"));
     cancel->LoadHoverImage(context_.Skin("button2_ov.png"));
     UseStandardButtons();

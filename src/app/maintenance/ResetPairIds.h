@@ -16,7 +16,7 @@ constexpr int kTextPairWaiting = 278;  // 278 to 280: the three steps of the wai
 constexpr int kTextPairTimedOut = 281;
 constexpr int kTextPaired = 282;
 constexpr int kTextPairExplanation = 283;
-constexpr int kTextOk = 4;
-constexpr int kTextCancel = 5;
+constexpr int kTextResetOk = 4;
+constexpr int kTextResetCancel = 5;  // also the pairing dialog's close button
 
 }  // namespace tarvex::app
