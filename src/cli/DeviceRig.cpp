@@ -50,9 +50,8 @@ std::string AccessProblem(const std::vector<std::string>& nodes) {
     if (nodes.size() > 1) {
         text += " and " + std::to_string(nodes.size() - 1) + " more of its nodes";
     }
-    return text +
-           ": copy the udev rule 70-tarvex.rules (resources/udev/ in the sources) to "
-           "/etc/udev/rules.d/ and plug the mouse in again, or run as root";
+    const std::string advice = PlatformAccessAdvice();
+    return advice.empty() ? text : text + ": " + advice;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/AppIds.h"
 #include "app/CTarvexDlg.h"
 #include "app/pages/MainLayout.h"
+#include "app/pages/MouseSettingsProgram.h"
 #include "device/PollingRate.h"
 #include "storage/TextFormat.h"
 #include "ui/controls/CCheckButton.h"
@@ -150,26 +151,6 @@ constexpr std::array<SliderPair, 3> kPointerSliders{
     {{kMsgScrollSpeed, kCtlScrollSpeedValue, kPairScrollWheelSpeed},
      {kMsgPointerSpeed, kCtlPointerSpeedValue, kPairPointerSpeed},
      {kMsgDoubleClickSpeed, kCtlDoubleClickValue, kPairDoubleClickSpeed}}};
-
-// Programs that open the mouse page of a desktop's settings, with the desktop they belong to
-// as the session names it. Only fixed argument lists are used: nothing goes through a shell.
-struct SettingsProgram {
-    const char* desktop;
-    const char* program;
-    const char* argument;  // empty: none
-};
-constexpr std::array<SettingsProgram, 10> kSettingsPrograms{{
-    {"KDE", "systemsettings", "kcm_mouse"},
-    {"KDE", "systemsettings5", "kcm_mouse"},
-    {"KDE", "kcmshell6", "kcm_mouse"},
-    {"KDE", "kcmshell5", "kcm_mouse"},
-    {"GNOME", "gnome-control-center", "mouse"},
-    {"Unity", "gnome-control-center", "mouse"},
-    {"X-Cinnamon", "cinnamon-settings", "mouse"},
-    {"XFCE", "xfce4-mouse-settings", ""},
-    {"MATE", "mate-mouse-properties", ""},
-    {"LXQt", "lxqt-config-input", ""},
-}};
 
 int PairNumber(const ProfileImage& image, int pair) {
     return static_cast<int>(ParseLong(image.PairValue(pair), 10));
@@ -579,36 +560,10 @@ void PerformancePage::StoreCheck(int check, int pair, int flag) {
     window_.RefreshAll();
 }
 
-std::optional<PerformancePage::SettingsCommand> PerformancePage::MouseSettingsCommand(
-    const QString& desktops, const std::function<bool(const QString&)>& installed) {
-    const QStringList names = desktops.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const auto command = [](const SettingsProgram& entry) {
-        SettingsCommand result{QString::fromLatin1(entry.program), {}};
-        if (entry.argument[0] != '\0') {
-            result.arguments << QString::fromLatin1(entry.argument);
-        }
-        return result;
-    };
-    for (const SettingsProgram& entry : kSettingsPrograms) {
-        if (names.contains(QString::fromLatin1(entry.desktop), Qt::CaseInsensitive) &&
-            installed(QString::fromLatin1(entry.program))) {
-            return command(entry);
-        }
-    }
-    for (const SettingsProgram& entry : kSettingsPrograms) {
-        if (installed(QString::fromLatin1(entry.program))) {
-            return command(entry);
-        }
-    }
-    return std::nullopt;
-}
-
 void PerformancePage::OpenMouseSettings() {
-    // The desktop's own settings program shows its mouse page; a desktop without a known one
+    // The system's own settings program shows its mouse page; a system without a known one
     // gets nothing. The profile is not touched either way.
-    const auto command = MouseSettingsCommand(
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-        [](const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); });
+    const std::optional<SettingsCommand> command = SystemMouseSettingsCommand();
     if (command && launcher_) {
         launcher_(command->program, command->arguments);
     }

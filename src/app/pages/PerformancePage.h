@@ -16,11 +16,6 @@ class CTarvexDlg;
 // the system-pointer panel, the sensor options and the sleep-time selector.
 class PerformancePage {
   public:
-    // A program that shows the desktop's mouse settings, with its arguments.
-    struct SettingsCommand {
-        QString program;
-        QStringList arguments;
-    };
     // Starts a program without waiting for it; true when it started.
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
@@ -37,11 +32,6 @@ class PerformancePage {
     // when a value changed.
     bool DragSliders(int x);
 
-    // The mouse settings program for a desktop (the colon-separated list the session names)
-    // among those `installed` answers for: one made for that desktop first, else any known
-    // one; none when no known program is installed.
-    static std::optional<SettingsCommand> MouseSettingsCommand(
-        const QString& desktops, const std::function<bool(const QString&)>& installed);
     // Replaces how the mouse settings program is started (tests record it instead).
     void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 

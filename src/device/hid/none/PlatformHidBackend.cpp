@@ -7,4 +7,8 @@ std::unique_ptr<HidBackend> CreatePlatformHidBackend() {
     return nullptr;
 }
 
+std::string PlatformAccessAdvice() {
+    return {};
+}
+
 }  // namespace tarvex
