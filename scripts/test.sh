@@ -7,6 +7,8 @@
 #     number of inputs (build-asan/),
 #  4. runs the tests that use threads (reader threads, the virtual mouse) under
 #     ThreadSanitizer (build-tsan/),
+#  5. cross-builds the core, tarvexctl and the core's tests for Windows with mingw-w64 and runs
+#     the tests under Wine (build-win/, scripts/test-windows.sh),
 # and ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +26,7 @@ cmake --build build-asan -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVEX_SANITIZE=thread -DTARVEX_BUILD_BENCHMARKS=OFF -DTARVEX_TEST_SUBSET=threads -DTARVEX_BUILD_GUI=OFF
-cmake --build build-tsan -j "$jobs" --target link_tests sim_tests
+cmake --build build-tsan -j "$jobs" --target link_tests sim_tests windows_hid_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -38,4 +40,7 @@ ctest --test-dir build-tsan --output-on-failure -j "$jobs" || status=1
 echo
 echo "== Every test of the normal build =="
 ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+echo
+echo "== The Windows build: the core's tests under Wine =="
+TARVEX_JOBS=$jobs scripts/test-windows.sh build-win || status=1
 exit $status

@@ -72,6 +72,9 @@ int Fail(Streams& streams, const std::string& reason) {
 
 int RunTarvexctl(const std::vector<std::string>& args, Streams streams) {
     CLI::App app{"tarvexctl: the command-line companion of the Tarvex mouse utility", "tarvexctl"};
+    // Options are "--name" everywhere: a "/x" argument is a path (an absolute one elsewhere),
+    // never an option in the Windows style. Subcommands take this over when they are added.
+    app.allow_windows_style_options(false);
     GlobalOptions global;
     app.add_option("--data-dir", global.dataDir,
                    "Data folder holding config/ (default: the user's Tarvex data folder)");

@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 
+#include "storage/DataFolder.h"
+
 namespace tarvex {
 namespace {
 
@@ -67,7 +69,7 @@ bool MacroLocation::IsValid() const {
 }
 
 std::u16string MacroLibrary::FilePath(std::u16string_view dataFolder) {
-    return std::u16string(dataFolder) + u"config/MacroLibraryFile.mlf";
+    return ConfigFolder(dataFolder) + u"MacroLibraryFile.mlf";
 }
 
 ItemList* MacroLibrary::List(int level, int index0, int index1, bool grow) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "storage/CStdioFileEx.h"
+#include "storage/DataFolder.h"
 #include "storage/TextFormat.h"
 
 namespace tarvex {
@@ -58,7 +59,7 @@ bool AppSettings::InRangeValue(int position, const std::u16string& value) {
 }
 
 std::u16string AppSettings::FilePath(std::u16string_view dataFolder) {
-    return std::u16string(dataFolder) + u"config/config.ini";
+    return ConfigFolder(dataFolder) + u"config.ini";
 }
 
 AppSettings::Pair AppSettings::DefaultPair(int position, std::u16string_view dataFolder) {
@@ -74,7 +75,7 @@ AppSettings::Pair AppSettings::DefaultPair(int position, std::u16string_view dat
     }
     const std::u16string digit(1, static_cast<char16_t>(u'0' + (position - kProfileSlot0URL)));
     return {u"ProfileSlot" + digit + u"URL",
-            std::u16string(dataFolder) + u"config/default" + digit + u".psf"};
+            ConfigFolder(dataFolder) + u"default" + digit + u".psf"};
 }
 
 void AppSettings::Reset(std::u16string_view dataFolder) {

@@ -64,17 +64,27 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path);
 // made behind its back and then saved over.
 class FileLock {
   public:
-    explicit FileLock(int handle) : handle_(handle) {}
+    // `handle` is the platform's own: a descriptor, or a handle as a number.
+    explicit FileLock(std::intptr_t handle) : handle_(handle) {}
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
   private:
-    int handle_;
+    std::intptr_t handle_;
 };
 
 // Takes the lock on `path` (the file is created when missing) without waiting. Nothing when
 // another process holds it (`heldElsewhere` set) or the file cannot be had at all.
 std::unique_ptr<FileLock> TryLockFile(const std::filesystem::path& path, bool& heldElsewhere);
+
+// What both platforms' file calls say and name the same way (FileSystem.cpp).
+
+// A size limit as a reason says it: "4 MiB", "64 KiB", "1000 bytes".
+std::string SizeText(std::uint64_t bytes);
+
+// Eight hexadecimal digits for a temporary file's name that no other save of this or another
+// process (`processId`) picks at the same time: the process, a counter and the clock.
+std::string UniqueSuffix(unsigned long long processId);
 
 }  // namespace tarvex::fs

@@ -1,6 +1,7 @@
 #include "storage/LanguageTable.h"
 
 #include "storage/CStdioFileEx.h"
+#include "storage/DataFolder.h"
 #include "storage/TextFormat.h"
 
 namespace tarvex {
@@ -67,7 +68,7 @@ bool ReadLanguageFile(CStdioFileEx& languageFile, float uiScale, LanguageTable& 
 }
 
 bool LoadLanguage(std::u16string_view dataFolder, float uiScale, LanguageTable& table) {
-    return LoadLanguageFrom(std::u16string(dataFolder) + u"config/", uiScale, table);
+    return LoadLanguageFrom(ConfigFolder(dataFolder), uiScale, table);
 }
 
 bool LoadLanguageFrom(std::u16string_view configFolder, float uiScale, LanguageTable& table) {

@@ -17,10 +17,6 @@ constexpr std::u16string_view kEnglishFile = u"Lan_EN.txt";
 constexpr std::u16string_view kChineseFile = u"Lan.txt";
 constexpr std::u16string_view kSection = u"[Setting]";
 
-std::u16string ConfigFolder(std::u16string_view dataFolder) {
-    return std::u16string(dataFolder) + u"config/";
-}
-
 // Anything at the path, a dangling link included, counts as there: it is the user's.
 bool SomethingAt(const std::filesystem::path& path) {
     std::error_code error;

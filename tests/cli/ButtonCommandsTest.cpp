@@ -2,7 +2,6 @@
 // command line, into the data folder's profile, with the same left-click guard.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,7 @@
 #include "storage/LanguageTable.h"
 #include "storage/ProfileFile.h"
 #include "storage/Utf.h"
+#include "support/Environment.h"
 
 namespace tarvex::test {
 namespace {
@@ -170,10 +170,12 @@ TEST(TarvexctlButtonSet, AnotherProfileAndTheListShowWhatWasSet) {
 TEST(TarvexctlButtonSet, ApplyWritesTheProfileWithTheNewButtonToTheMouse) {
     ButtonFolder folder;
     const fs::path trace = folder.dir().path() / "trace.jsonl";
-    setenv("TARVEX_SIM_TRACE", trace.string().c_str(), 1);
-    const Result result =
-        folder.Run({"--simulate", "--virtual-clock", "button", "set", "4", "Volume Up", "--apply"});
-    unsetenv("TARVEX_SIM_TRACE");
+    Result result;
+    {
+        const test::ScopedVariable variable("TARVEX_SIM_TRACE", trace.string());
+        result = folder.Run(
+            {"--simulate", "--virtual-clock", "button", "set", "4", "Volume Up", "--apply"});
+    }
     ASSERT_EQ(result.code, cli::kExitOk) << result.err;
     EXPECT_TRUE(HasText(result.out, "commands acknowledged"));
 

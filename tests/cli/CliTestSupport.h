@@ -6,11 +6,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cli/Tarvexctl.h"
+#include "storage/Utf.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 
@@ -67,7 +69,7 @@ inline void ExpectOneErrorLine(const Result& result) {
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        const std::string name = std::filesystem::relative(entry.path(), folder).generic_string();
         files[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
     }
     return files;
@@ -86,8 +88,21 @@ inline void InstallLanguageFiles(const TempDir& dir) {
     InstallLanguageFiles(dir.path());
 }
 
+// A path in the folder as tarvexctl takes it on its command line: UTF-8.
 inline std::string PathIn(const TempDir& dir, const std::string& name) {
-    return (dir.path() / name).string();
+    return ToUtf8(FromPath(dir.path() / name));
+}
+
+// `profile check` and `profile show` of each file fail at once with "tarvexctl: FILE REASON".
+inline void ExpectReadRefusals(const std::vector<std::pair<std::string, const char*>>& cases) {
+    for (const auto& [file, reason] : cases) {
+        for (const char* command : {"check", "show"}) {
+            SCOPED_TRACE(file + " " + command);
+            const Result result = Tarvexctl({"profile", command, file});
+            EXPECT_EQ(result.code, cli::kExitFailure);
+            EXPECT_EQ(result.err, "tarvexctl: " + file + " " + reason + "\n");
+        }
+    }
 }
 
 }  // namespace tarvex::test

@@ -20,6 +20,7 @@
 #include "cli/DeviceRig.h"
 #include "cli/RunningWindow.h"
 #include "cli/Tarvexctl.h"
+#include "device/hid/PlatformHidBackend.h"
 #include "device/maintenance/FirmwareHeader.h"
 #include "device/maintenance/FirmwarePackage.h"
 #include "input/FunctionCode.h"
@@ -32,6 +33,7 @@
 #include "storage/LanguageTable.h"
 #include "storage/ProfileFile.h"
 #include "storage/Utf.h"
+#include "support/Environment.h"
 
 namespace tarvex {
 namespace {
@@ -45,6 +47,7 @@ using test::Lines;
 using test::PathIn;
 using test::ReadBytes;
 using test::Result;
+using test::ScopedVariable;
 using test::Snapshot;
 using test::Tarvexctl;
 using test::TempDir;
@@ -58,33 +61,6 @@ std::vector<std::string> Simulated(const std::string& modes, std::vector<std::st
     args.insert(args.end(), rest.begin(), rest.end());
     return args;
 }
-
-// Sets an environment variable for as long as the object lives.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) { Set(value); }
-    ~ScopedVariable() { Unset(); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-#ifdef _WIN32
-    void Set(const std::string& value) {
-        _putenv_s(name_, value.c_str());
-    }
-    void Unset() {
-        _putenv_s(name_, "");
-    }
-#else
-    void Set(const std::string& value) {
-        setenv(name_, value.c_str(), 1);
-    }
-    void Unset() {
-        unsetenv(name_);
-    }
-#endif
-    const char* name_;
-};
 
 // Points the virtual mouse's trace at a file for as long as the object lives.
 class TraceVariable : public ScopedVariable {
@@ -378,9 +354,9 @@ HidInterfaceInfo OtherKeyboard(const std::string& path) {
     return Interface(path, 0x046D, 0xC31C, 0x0001, 0x0006, 9, true, 0x6400);
 }
 
+// The platform's advice for nodes out of reach (the udev rule on Linux), after the reason.
 const std::string kAccessFix =
-    ": copy the udev rule 70-tarvex.rules (resources/udev/ in the sources) to "
-    "/etc/udev/rules.d/ and plug the mouse in again, or run as root\n";
+    (PlatformAccessAdvice().empty() ? std::string() : ": " + PlatformAccessAdvice()) + "\n";
 
 TEST(TarvexctlDevices, RealDevicesWithoutAMouseSayWhy) {
     struct Case {

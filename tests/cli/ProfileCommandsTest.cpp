@@ -18,6 +18,7 @@
 #include "storage/FileSystem.h"
 #include "storage/ProfileFile.h"
 #include "storage/Utf.h"
+#include "support/Links.h"
 
 namespace tarvex::test {
 namespace {
@@ -365,15 +366,18 @@ TEST(TarvexctlProfileList, ExportNeverWritesOverTheDataFoldersOwnFiles) {
     ProfileFolder folder;
     TempDir elsewhere;
     const fs::path link = elsewhere.path() / "link.psf";
-    fs::create_symlink(folder.SlotFile(2), link);
-    const std::string config = folder.Config("").string();
-    const std::pair<std::string, std::string> cases[] = {
+    const std::string config = ToUtf8(FromPath(folder.Config("")));
+    std::vector<std::pair<std::string, std::string>> cases = {
         {config + "config.ini", " is the settings file; export to a file of your own"},
         {config + "default0.psf", " is the profile file of slot 0; export to a file of your own"},
         {config + "../config/default4.psf",
          " is the profile file of slot 4; export to a file of your own"},
-        {link.string(), " is the profile file of slot 2; export to a file of your own"},
     };
+    if (test::CanMakeLinks()) {
+        fs::create_symlink(folder.SlotFile(2), link);
+        cases.push_back({ToUtf8(FromPath(link)),
+                         " is the profile file of slot 2; export to a file of your own"});
+    }
     const auto before = folder.Files();
     for (const auto& [path, why] : cases) {
         SCOPED_TRACE(path);
@@ -382,7 +386,7 @@ TEST(TarvexctlProfileList, ExportNeverWritesOverTheDataFoldersOwnFiles) {
         EXPECT_EQ(result.err, "tarvexctl: The profile could not be exported: " + path + why + "\n");
         EXPECT_EQ(folder.Files(), before);
     }
-    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::is_symlink(link), test::CanMakeLinks());
 }
 
 TEST(TarvexctlProfileList, WhileTheWindowRunsNothingIsChangedBehindItsBack) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliTestSupport.h"
@@ -287,25 +286,13 @@ TEST(TarvexctlProfileCheck, BrokenFileNamesFileLineAndWhatWasExpected) {
 }
 
 TEST(TarvexctlProfileCheck, WhatIsNoRegularFileIsRefusedAtOnceWithItsReason) {
-    // A FIFO would block the reader for ever and a device would feed it without end.
+    // The platform's own files add what only it has: FIFOs and devices.
     TempDir dir;
-    const std::string fifo = PathIn(dir, "fifo.psf");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(PathIn(dir, "folder.psf"));
-    const std::pair<std::string, const char*> cases[] = {
+    test::ExpectReadRefusals({
         {PathIn(dir, "absent.psf"), "does not exist"},
-        {fifo, "is not a regular file"},
-        {"/dev/zero", "is not a regular file"},
         {PathIn(dir, "folder.psf"), "is a directory"},
-    };
-    for (const auto& [file, reason] : cases) {
-        for (const char* command : {"check", "show"}) {
-            SCOPED_TRACE(file + " " + command);
-            const Result result = Tarvexctl({"profile", command, file});
-            EXPECT_EQ(result.code, cli::kExitFailure);
-            EXPECT_EQ(result.err, "tarvexctl: " + file + " " + reason + "\n");
-        }
-    }
+    });
 }
 
 TEST(TarvexctlProfileCheck, ValuesOutOfRangeAreErrorsNamingTheirLines) {

@@ -331,7 +331,8 @@ TEST(MacroLibraryCommands, ExportsAndImportsThatCannotHappenSayWhy) {
         LibraryRefusal refusal;
         std::string detail;
     };
-    const std::string root = dir.path().string() + "/";
+    // The folder as dir.File spells it, with the platform's separator.
+    const std::string root = ToUtf8(dir.DataFolder());
     const Case cases[] = {
         {"export of a folder as a macro",
          [&](MacroLibrary& l) { return ExportMacro(l, L0(1), dir.File("x.mkf")); },

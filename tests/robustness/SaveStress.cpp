@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int slot = 0; slot < kProfileCount; ++slot) {
-            const std::u16string path = referenceFolder + u"config/default" +
+            const std::u16string path = ConfigFolder(referenceFolder) + u"default" +
                                         std::u16string(1, char16_t(u'0' + slot)) + u".psf";
             if (!WriteProfileFile(copy.profile(slot), path) ||
                 !SaveLibrary(copyLibrary, MacroLibrary::FilePath(referenceFolder),

@@ -40,11 +40,11 @@ std::vector<NameValue> Defaults(std::u16string_view folder) {
         {u"ProfileShowList2", u"2"},
         {u"ProfileShowList3", u"3"},
         {u"ProfileShowList4", u"4"},
-        {u"ProfileSlot0URL", f + u"config/default0.psf"},
-        {u"ProfileSlot1URL", f + u"config/default1.psf"},
-        {u"ProfileSlot2URL", f + u"config/default2.psf"},
-        {u"ProfileSlot3URL", f + u"config/default3.psf"},
-        {u"ProfileSlot4URL", f + u"config/default4.psf"},
+        {u"ProfileSlot0URL", ConfigFolder(f) + u"default0.psf"},
+        {u"ProfileSlot1URL", ConfigFolder(f) + u"default1.psf"},
+        {u"ProfileSlot2URL", ConfigFolder(f) + u"default2.psf"},
+        {u"ProfileSlot3URL", ConfigFolder(f) + u"default3.psf"},
+        {u"ProfileSlot4URL", ConfigFolder(f) + u"default4.psf"},
     };
 }
 
@@ -63,7 +63,7 @@ TEST(AppSettingsTest, ResetGivesTheDefaults) {
     settings.Reset(kFolder);
     ExpectPairs(settings, Defaults(kFolder));
     for (int slot = 0; slot < 5; ++slot) {
-        EXPECT_EQ(settings.ProfileSlotPath(slot), std::u16string(kFolder) + u"config/default" +
+        EXPECT_EQ(settings.ProfileSlotPath(slot), ConfigFolder(kFolder) + u"default" +
                                                       static_cast<char16_t>(u'0' + slot) + u".psf");
     }
     // The default check value is the complement of the default sensor.
@@ -71,7 +71,7 @@ TEST(AppSettingsTest, ResetGivesTheDefaults) {
     EXPECT_EQ(settings.HexValue(AppSettings::kPreST), 0xCDDF);
     EXPECT_EQ(settings.HexValue(AppSettings::kMacId), 0xFFFFFFFF);
     EXPECT_EQ(settings.DecimalValue(AppSettings::kProfileShowCount), 3);
-    EXPECT_EQ(AppSettings::FilePath(kFolder), u"/data/folder/config/config.ini");
+    EXPECT_EQ(AppSettings::FilePath(kFolder), ConfigFolder(kFolder) + u"config.ini");
 }
 
 TEST(AppSettingsTest, AccessorsAndSetters) {

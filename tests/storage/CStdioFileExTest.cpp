@@ -1,18 +1,13 @@
 #include "storage/CStdioFileEx.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "storage/SaveTestSupport.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
@@ -20,24 +15,15 @@
 namespace tarvex {
 namespace {
 
+using test::kChunkBytes;
+using test::LongText;
+using test::Names;
+using test::ReadAllLines;
 using test::ReadBytes;
 using test::TempDir;
 using test::Utf16File;
 using test::WriteBytes;
 namespace stdfs = std::filesystem;
-
-// The reader fetches the file in pieces of this many bytes.
-constexpr size_t kChunkBytes = 64 * 1024;
-
-std::vector<std::u16string> ReadAllLines(CStdioFileEx& file) {
-    std::vector<std::u16string> lines;
-    std::u16string line;
-    while (file.ReadString(line)) {
-        lines.push_back(line);
-    }
-    EXPECT_TRUE(line.empty()) << "a failed read must leave an empty text";
-    return lines;
-}
 
 std::string Units(std::u16string_view text) {
     // Utf16File without its byte-order mark.
@@ -123,18 +109,6 @@ TEST(CStdioFileExReadTest, MissingFileDoesNotOpen) {
     EXPECT_TRUE(line.empty());
     EXPECT_FALSE(stdfs::exists(dir.path() / "missing.ini"));
     EXPECT_FALSE(file.Open(u"", CStdioFileEx::Mode::Read));
-}
-
-// A text of `count` code units that repeats a few non-ASCII characters, so that both bytes of
-// every unit matter and a shifted or dropped byte shows.
-std::u16string LongText(size_t count) {
-    static constexpr char16_t kPattern[] = u"中文0123456789ABCDEF\u00E9\u20AC";
-    std::u16string text;
-    text.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        text.push_back(kPattern[i % (std::size(kPattern) - 1)]);
-    }
-    return text;
 }
 
 TEST(CStdioFileExReadTest, LongLinesAreReadWhole) {
@@ -257,20 +231,6 @@ TEST(CStdioFileExWriteTest, WrittenLinesReadBack) {
     EXPECT_EQ(ReadAllLines(file), expected);
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> Names(const stdfs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : stdfs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-stdfs::perms Permissions(const stdfs::path& path) {
-    return stdfs::status(path).permissions() & stdfs::perms::mask;
-}
-
 TEST(CStdioFileExSafeSaveTest, EachSaveTakesAFreshTemporaryFileBesideTheTarget) {
     TempDir dir;
     const stdfs::path target = dir.path() / "config.ini";
@@ -296,10 +256,12 @@ TEST(CStdioFileExSafeSaveTest, TargetIsReplacedOnlyAtClose) {
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_TRUE(stdfs::exists(temporary));
 
-    // A reader that opens the target meanwhile sees the complete old file.
+    // A reader that opens the target meanwhile sees the complete old file. (It is done before
+    // the save commits: on Windows a file open elsewhere cannot be replaced until it is closed.)
     CStdioFileEx reader;
     ASSERT_TRUE(reader.OpenPath(target, CStdioFileEx::Mode::Read));
     EXPECT_EQ(ReadAllLines(reader), (std::vector<std::u16string>{u"[Setting]", u"old=1"}));
+    EXPECT_TRUE(reader.Close());
 
     ASSERT_TRUE(file.Close());
     EXPECT_EQ(ReadBytes(target), Utf16File(u"[Setting]\nnew=2\n"));
@@ -350,54 +312,6 @@ TEST(CStdioFileExSafeSaveTest, OverlappingSavesEachCommitAWholeFile) {
     }
 }
 
-TEST(CStdioFileExSafeSaveTest, PlantedLinksAtTemporaryNamesAreNeverFollowed) {
-    // Someone who may write the folder plants links where a naive save would put its temporary
-    // file; the file they point to must stay as it is.
-    TempDir dir;
-    const stdfs::path victim = dir.path() / "victim";
-    WriteBytes(victim, "precious");
-    const stdfs::path target = dir.path() / "config.ini";
-    WriteBytes(target, Utf16File(u"old\n"));
-    stdfs::create_symlink(victim, dir.path() / "config.ini.tmp");
-    stdfs::create_symlink(victim, dir.path() / "config.ini~");
-    CStdioFileEx file;
-    ASSERT_TRUE(file.OpenPath(target, CStdioFileEx::Mode::Write));
-    ASSERT_TRUE(file.WriteString(u"new\n"));
-    ASSERT_TRUE(file.Close());
-    EXPECT_EQ(ReadBytes(victim), "precious");
-    EXPECT_EQ(ReadBytes(target), Utf16File(u"new\n"));
-    EXPECT_TRUE(stdfs::is_symlink(dir.path() / "config.ini.tmp"));
-}
-
-TEST(CStdioFileExSafeSaveTest, SaveThroughALinkReplacesWhatItPointsToAndKeepsPermissions) {
-    TempDir dir;
-    stdfs::create_directory(dir.path() / "elsewhere");
-    const stdfs::path real = dir.path() / "elsewhere" / "mine.psf";
-    WriteBytes(real, Utf16File(u"old\n"));
-    stdfs::permissions(
-        real, stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
-    stdfs::create_directory(dir.path() / "config");
-    const stdfs::path link = dir.path() / "config" / "default0.psf";
-    stdfs::create_symlink("../elsewhere/mine.psf", link);
-
-    CStdioFileEx file;
-    ASSERT_TRUE(file.OpenPath(link, CStdioFileEx::Mode::Write));
-    ASSERT_TRUE(file.WriteString(u"new\n"));
-    ASSERT_TRUE(file.Close());
-    EXPECT_TRUE(stdfs::is_symlink(link));
-    EXPECT_EQ(stdfs::read_symlink(link), stdfs::path("../elsewhere/mine.psf"));
-    EXPECT_EQ(ReadBytes(real), Utf16File(u"new\n"));
-    EXPECT_EQ(Permissions(real),
-              stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
-    EXPECT_EQ(Names(dir.path() / "elsewhere"), std::vector<std::string>{"mine.psf"});
-
-    // A file the program creates is the user's alone.
-    const stdfs::path fresh = dir.path() / "config" / "default1.psf";
-    ASSERT_TRUE(file.OpenPath(fresh, CStdioFileEx::Mode::Write));
-    ASSERT_TRUE(file.Close());
-    EXPECT_EQ(Permissions(fresh), stdfs::perms::owner_read | stdfs::perms::owner_write);
-}
-
 TEST(CStdioFileExSafeSaveTest, TemporaryFileThatCannotBeCreatedFailsTheOpen) {
     TempDir dir;
     const stdfs::path target = dir.path() / "missing" / "config" / "config.ini";
@@ -407,29 +321,6 @@ TEST(CStdioFileExSafeSaveTest, TemporaryFileThatCannotBeCreatedFailsTheOpen) {
     EXPECT_FALSE(file.WriteString(u"[Setting]\n"));
     EXPECT_EQ(file.reason(), "cannot be written: No such file or directory");
     EXPECT_FALSE(stdfs::exists(dir.path() / "missing"));
-}
-
-TEST(CStdioFileExSafeSaveTest, OnlyARegularFileIsEverReplaced) {
-    // A folder, a FIFO or a device where the file should go (directly or through a link) is
-    // left as it is and the save fails with the reason.
-    TempDir dir;
-    stdfs::create_directory(dir.path() / "folder");
-    WriteBytes(dir.path() / "folder" / "inside", "kept");
-    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
-    stdfs::create_symlink("/dev/null", dir.path() / "null");
-    const std::pair<const char*, const char*> cases[] = {{"folder", "is a directory"},
-                                                         {"fifo", "is not a regular file"},
-                                                         {"null", "is not a regular file"}};
-    for (const auto& [name, reason] : cases) {
-        SCOPED_TRACE(name);
-        CStdioFileEx file;
-        EXPECT_FALSE(file.OpenPath(dir.path() / name, CStdioFileEx::Mode::Write));
-        EXPECT_EQ(file.reason(), reason);
-    }
-    EXPECT_EQ(ReadBytes(dir.path() / "folder" / "inside"), "kept");
-    EXPECT_TRUE(stdfs::is_fifo(dir.path() / "fifo"));
-    EXPECT_TRUE(stdfs::is_character_file("/dev/null"));
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"fifo", "folder", "null"}));
 }
 
 TEST(CStdioFileExSafeSaveTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
@@ -448,41 +339,19 @@ TEST(CStdioFileExSafeSaveTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryF
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"config.ini"});
 }
 
-TEST(CStdioFileExSafeSaveTest, FullDiskKeepsTheTargetAndReportsFailure) {
-    // A file size limit makes every write past 4 KiB fail as a full disk would.
+TEST(CStdioFileExSafeSaveTest, AFolderIsNeverReplaced) {
+    // Where the file should go, a folder is left as it is and the save fails with the reason;
+    // the platform's own files try a FIFO and a device.
     TempDir dir;
-    const stdfs::path target = dir.path() / "default0.psf";
-    const std::string old = Utf16File(u"[Setting]\nold=1\n");
-    WriteBytes(target, old);
-
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    CStdioFileEx file;
-    const bool opened = file.OpenPath(target, CStdioFileEx::Mode::Write);
-    if (opened) {
-        file.WriteString(u"[Setting]\n" + LongText(2 * kChunkBytes) + u"\n");
-    }
-    const bool closed = opened && file.Close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousSignal);
-
-    ASSERT_TRUE(opened);
-    EXPECT_FALSE(closed);
-    EXPECT_EQ(file.reason(), "cannot be written: File too large");
-    EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"default0.psf"});
+    stdfs::create_directory(dir.path() / "folder");
+    WriteBytes(dir.path() / "folder" / "inside", "kept");
+    test::ExpectSavesRefused({{dir.path() / "folder", "is a directory"}});
+    EXPECT_EQ(ReadBytes(dir.path() / "folder" / "inside"), "kept");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"folder"});
 }
 
 TEST(CStdioFileExReadTest, OnlyRegularFilesWithinTheirLimitAreRead) {
-    // Opening any of these must return at once with its reason: a FIFO must not block, a
-    // device must not feed endless bytes.
     TempDir dir;
-    const stdfs::path fifo = dir.path() / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     stdfs::create_directory(dir.path() / "folder");
     const stdfs::path large = dir.path() / "large";
     WriteBytes(large, "");
@@ -490,76 +359,12 @@ TEST(CStdioFileExReadTest, OnlyRegularFilesWithinTheirLimitAreRead) {
     const stdfs::path fits = dir.path() / "fits";
     WriteBytes(fits, Utf16File(u"a\n"));
     stdfs::resize_file(fits, CStdioFileEx::kProfileFileLimit);
-    stdfs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
-
-    struct Case {
-        stdfs::path path;
-        fs::OpenProblem problem;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {fifo, fs::OpenProblem::NotRegular, "is not a regular file"},
-        {"/dev/zero", fs::OpenProblem::NotRegular, "is not a regular file"},
+    test::ExpectReadOutcomes({
         {dir.path() / "folder", fs::OpenProblem::Directory, "is a directory"},
         {large, fs::OpenProblem::TooLarge, "is larger than 4 MiB"},
         {dir.path() / "absent", fs::OpenProblem::Missing, "does not exist"},
-        {dir.path() / "dangling", fs::OpenProblem::Missing, "does not exist"},
         {fits, fs::OpenProblem::None, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.string());
-        CStdioFileEx file;
-        EXPECT_EQ(file.OpenPath(c.path, CStdioFileEx::Mode::Read, CStdioFileEx::kProfileFileLimit),
-                  c.problem == fs::OpenProblem::None);
-        EXPECT_EQ(file.problem(), c.problem);
-        EXPECT_EQ(file.reason(), c.reason);
-    }
-}
-
-// The killed-writer test runs in the "threadsafe" death test style, where the child process
-// starts this program again and runs the test from its beginning before it runs the statement.
-// Both processes must look at the same folder, so the parent names it in the environment and
-// the child takes it from there instead of making (and leaking) a folder of its own.
-constexpr const char* kSharedFolderVariable = "TARVEX_TEST_KILLED_WRITER_FOLDER";
-
-TEST(CStdioFileExDeathTest, ProcessKilledBeforeCloseLeavesTheOldTarget) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr int kKilled = 77;
-    const std::string old = Utf16File(u"[Setting]\nold=1\n");
-    const std::u16string replacement = u"[Setting]\n" + LongText(3 * kChunkBytes) + u"\n";
-
-    std::optional<TempDir> own;
-    stdfs::path folder;
-    if (const char* inherited = std::getenv(kSharedFolderVariable)) {
-        folder = inherited;
-    } else {
-        own.emplace();
-        folder = own->path();
-        WriteBytes(folder / "config.ini", old);
-        ASSERT_EQ(::setenv(kSharedFolderVariable, folder.c_str(), 1), 0);
-    }
-    const stdfs::path target = folder / "config.ini";
-
-    EXPECT_EXIT(
-        {
-            CStdioFileEx file;
-            if (!file.OpenPath(target, CStdioFileEx::Mode::Write) ||
-                !file.WriteString(replacement)) {
-                std::_Exit(1);
-            }
-            // Every byte reaches the temporary file; only the commit is missing.
-            std::fflush(nullptr);
-            std::_Exit(kKilled);
-        },
-        testing::ExitedWithCode(kKilled), "");
-    ::unsetenv(kSharedFolderVariable);
-
-    // The old file is whole; the killed save's bytes lie in a temporary file beside it.
-    EXPECT_EQ(ReadBytes(target), old);
-    const std::vector<std::string> names = Names(folder);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[1].rfind("config.ini.tmp.", 0), 0u);
-    EXPECT_EQ(ReadBytes(folder / names[1]), Utf16File(replacement));
+    });
 }
 
 }  // namespace

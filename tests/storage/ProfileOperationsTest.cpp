@@ -17,6 +17,7 @@
 #include "storage/StartupFolder.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
+#include "support/Links.h"
 #include "support/NumberedLanguage.h"
 
 namespace tarvex {
@@ -378,23 +379,25 @@ TEST_F(ProfileOperationsTest, ExportThenImportIsByteIdentical) {
 TEST_F(ProfileOperationsTest, ExportNeverReplacesTheFilesOfTheDataFolder) {
     store_.profile(1) = Custom(u"exported");
     ASSERT_TRUE(store_.SaveAll());
-    const stdfs::path link = folder_.Config("..") / "link.psf";
-    stdfs::create_symlink(folder_.ProfileFile(2), link);
-    const std::map<std::string, std::string> filesBefore = ConfigFiles(folder_);
-
-    const struct {
+    struct Case {
         const char* what;
         stdfs::path path;
         std::string detail;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"the settings file", folder_.SettingsFile(), "is the settings file"},
         {"another slot's file", folder_.ProfileFile(2), "is the profile file of slot 2"},
         {"the slot's own file", folder_.ProfileFile(1), "is the profile file of slot 1"},
-        {"a link to a slot's file", link, "is the profile file of slot 2"},
         {"the same file spelt another way", folder_.Config("../config/default4.psf"),
          "is the profile file of slot 4"},
         {"a folder that does not exist", folder_.Config("none/x.psf"), "cannot"},
     };
+    if (test::CanMakeLinks()) {
+        const stdfs::path link = folder_.Config("..") / "link.psf";
+        stdfs::create_symlink(folder_.ProfileFile(2), link);
+        cases.push_back({"a link to a slot's file", link, "is the profile file of slot 2"});
+    }
+    const std::map<std::string, std::string> filesBefore = ConfigFiles(folder_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ProfileOutcome outcome = store_.ExportProfileFile(1, FromPath(c.path));

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/DataFolder.h"
 #include "storage/LanguageTable.h"
 #include "storage/Utf.h"
 #include "support/Bytes.h"
+#include "support/Links.h"
 #include "support/TempDir.h"
 
 namespace tarvex {
@@ -45,7 +47,7 @@ class Shipped : public ::testing::Test {
         Put(Lang() / "Lan.txt", kShippedChinese);
     }
     fsys::path Lang() const { return program.path() / "lang"; }
-    std::u16string ShippedFolder() const { return FromPath(Lang()) + u"/"; }
+    std::u16string ShippedFolder() const { return WithTrailingSeparator(FromPath(Lang())); }
     fsys::path Config() const { return data.path() / "config"; }
 
     TempDir program;
@@ -76,7 +78,8 @@ TEST(ShippedLanguageFolder, IsFoundBesideTheProgramOrUnderItsInstallPrefix) {
             FindShippedLanguageFolder(FromPath(root.path()) + u"/" + FromUtf8(c.program));
         const std::u16string expected =
             *c.expected == 0 ? u"" : FromPath(root.path()) + u"/" + FromUtf8(c.expected);
-        EXPECT_EQ(ToUtf8(found), ToUtf8(expected));
+        // As paths: the folder found is spelt with the platform's separators.
+        EXPECT_EQ(ToPath(found), ToPath(expected)) << ToUtf8(found);
     }
     EXPECT_TRUE(FindShippedLanguageFolder(u"").empty());
 }
@@ -102,14 +105,17 @@ TEST_F(Shipped, WhateverTheUserHasInPlaceOfAFileIsLeftAsItIs) {
         const char* planted;
         std::function<void(const fsys::path&)> plant;  // puts something at Lan_EN.txt's place
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"an empty file", [](const fsys::path& p) { WriteBytes(p, ""); }},
         {"the user's own texts", [](const fsys::path& p) { Put(p, u"[Setting]\n0=Mine\n"); }},
         {"a damaged file",
          [](const fsys::path& p) { WriteBytes(p, std::string("\xFF\xFE[\0", 4)); }},
-        {"a link to nowhere", [](const fsys::path& p) { fsys::create_symlink("gone.txt", p); }},
         {"a folder", [](const fsys::path& p) { fsys::create_directory(p); }},
     };
+    if (test::CanMakeLinks()) {
+        cases.push_back({"a link to nowhere",
+                         [](const fsys::path& p) { fsys::create_symlink("gone.txt", p); }});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.planted);
         TempDir folder;
@@ -138,7 +144,8 @@ TEST_F(Shipped, ACopyThatCannotBeWrittenIsToldAndNothingElseBreaks) {
     const LanguageInstallResult result = InstallLanguageFiles(ShippedFolder(), data.DataFolder());
     EXPECT_TRUE(result.copied.empty());
     ASSERT_EQ(result.failures.size(), 3u);
-    EXPECT_NE(result.failures[0].find("config/LanSetting.ini"), std::string::npos)
+    EXPECT_NE(result.failures[0].find(ToUtf8(ConfigFolder(u"")) + "LanSetting.ini"),
+              std::string::npos)
         << result.failures[0];
     EXPECT_EQ(ReadBytes(Config()), "not a folder");
 }

@@ -80,7 +80,7 @@ class StartupFolder {
             const std::u16string digit(1, static_cast<char16_t>(u'0' + slot));
             pairs[static_cast<size_t>(11 + slot)] = {
                 u"ProfileSlot" + digit + u"URL",
-                DataFolder() + u"config/default" + digit + u".psf"};
+                ConfigFolder(DataFolder()) + u"default" + digit + u".psf"};
         }
         for (const auto& [position, value] : changes) {
             pairs[static_cast<size_t>(position)].second = value;

@@ -3,6 +3,7 @@
 #include <random>
 #include <system_error>
 
+#include "storage/DataFolder.h"
 #include "storage/Utf.h"
 
 namespace tarvex::test {
@@ -25,7 +26,7 @@ TempDir::~TempDir() {
 }
 
 std::u16string TempDir::DataFolder() const {
-    return FromPath(path_) + u"/";
+    return WithTrailingSeparator(FromPath(path_));
 }
 
 std::u16string TempDir::File(const std::string& name) const {

@@ -6,6 +6,8 @@
 
 namespace tarvex {
 
+const char16_t kPathSeparator = u'/';
+
 std::u16string DefaultDataFolder() {
     std::u16string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
@@ -15,7 +17,7 @@ std::u16string DefaultDataFolder() {
     } else {
         base = u".config";
     }
-    return WithTrailingSeparator(base) + u"ZuvuzaVazavErer20241212U/";
+    return WithTrailingSeparator(base) + u"ZuvuzaVazavErer20241212U" + kPathSeparator;
 }
 
 }  // namespace tarvex

@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -21,31 +19,6 @@ constexpr mode_t kNewFileMode = 0600;
 
 std::string SystemReason(int error) {
     return std::generic_category().message(error);
-}
-
-std::string SizeText(std::uint64_t bytes) {
-    constexpr std::uint64_t kKiB = 1024;
-    constexpr std::uint64_t kMiB = 1024 * kKiB;
-    if (bytes >= kMiB && bytes % kMiB == 0) {
-        return std::to_string(bytes / kMiB) + " MiB";
-    }
-    if (bytes >= kKiB && bytes % kKiB == 0) {
-        return std::to_string(bytes / kKiB) + " KiB";
-    }
-    return std::to_string(bytes) + " bytes";
-}
-
-// A name no other save of this or another process picks at the same time: the process, a
-// counter and the clock, in hexadecimal.
-std::string UniqueSuffix() {
-    static std::atomic<unsigned> counter{0};
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const unsigned long long mix = (static_cast<unsigned long long>(now) * 0x9E3779B97F4A7C15ull) ^
-                                   (static_cast<unsigned long long>(::getpid()) << 20) ^
-                                   counter.fetch_add(1);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", mix);
-    return std::string(text + 8);  // eight hex digits are plenty with the retry
 }
 
 }  // namespace
@@ -110,7 +83,7 @@ TemporaryFile CreateTemporaryBeside(const std::filesystem::path& target) {
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::filesystem::path candidate = target;
-        candidate += ".tmp." + UniqueSuffix();
+        candidate += ".tmp." + UniqueSuffix(static_cast<unsigned long long>(::getpid()));
         // Exclusive and without following links: a file or a link planted under the name makes
         // this attempt fail instead of sending our bytes wherever it points.
         const int fd =
@@ -195,7 +168,7 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
 }
 
 FileLock::~FileLock() {
-    ::close(handle_);  // closing releases the lock
+    ::close(static_cast<int>(handle_));  // closing releases the lock
 }
 
 std::unique_ptr<FileLock> TryLockFile(const std::filesystem::path& path, bool& heldElsewhere) {

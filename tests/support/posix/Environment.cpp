@@ -1,0 +1,15 @@
+#include "support/Environment.h"
+
+#include <cstdlib>
+
+namespace tarvex::test {
+
+void SetEnvironment(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
+}
+
+void UnsetEnvironment(const char* name) {
+    ::unsetenv(name);
+}
+
+}  // namespace tarvex::test

@@ -1,0 +1,9 @@
+#include "support/Links.h"
+
+namespace tarvex::test {
+
+bool CanMakeLinks() {
+    return true;
+}
+
+}  // namespace tarvex::test
