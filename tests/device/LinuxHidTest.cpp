@@ -360,6 +360,13 @@ TEST(LinuxHidBackend, IsThePlatformBackendAndNotVirtual) {
     EXPECT_FALSE(backend->IsVirtual());
 }
 
+// A user whose nodes belong to root is told how to get them: the rule this project installs.
+TEST(LinuxHidBackend, AccessAdviceNamesTheUdevRuleAndItsFolder) {
+    const std::string advice = PlatformAccessAdvice();
+    EXPECT_NE(advice.find("70-tarvex.rules"), std::string::npos) << advice;
+    EXPECT_NE(advice.find("/etc/udev/rules.d/"), std::string::npos) << advice;
+}
+
 TEST(LinuxHidBackend, EnumerationReturnsWithoutOpeningAnything) {
     // Only sysfs is read. On a machine with HID devices the list is not empty, so only its
     // shape is checked.
