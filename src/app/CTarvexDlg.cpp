@@ -251,11 +251,11 @@ void CTarvexDlg::LoadFiles() {
         AddStartupNotice(notice);
     }
     if (language.source == LanguageLoadResult::Source::None && language.notices.empty()) {
-        std::fprintf(stderr, "tarvex: no language files in %sconfig/ nor beside the program\n",
-                     ToUtf8(dataFolder).c_str());
+        std::fprintf(stderr, "tarvex: no language files in %s nor beside the program\n",
+                     ToUtf8(ConfigFolder(dataFolder)).c_str());
     }
 
-    const std::u16string libraryPath = dataFolder + u"config/MacroLibraryFile.mlf";
+    const std::u16string libraryPath = MacroLibrary::FilePath(dataFolder);
     const ParseResult library = LoadLibrary(libraryPath, library_);
     if (!library && library.problem != fs::OpenProblem::Missing) {
         std::string line = library.Describe(ToUtf8(libraryPath)) +
