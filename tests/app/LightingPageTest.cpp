@@ -215,8 +215,8 @@ TEST_F(LightingPanel, DoubleClickEditsTheColourWithoutToggling) {
     StartWithEffect(8);
     SetColoursSelected(8, {0});
     window->KillTimer(kTimerApply);
-    const tarvex::Colour picked = MakeColour(0x12, 0x34, 0x56);
-    modalAnswer = [this, picked](ui::CDlgBase& dialog) {
+    constexpr tarvex::Colour picked = MakeColour(0x12, 0x34, 0x56);
+    modalAnswer = [this](ui::CDlgBase& dialog) {
         auto* palette = dynamic_cast<CColorPaletteDlg*>(&dialog);
         if (palette == nullptr) {
             return 0;

@@ -230,7 +230,7 @@ TEST_F(ProfileManagementTest, RefusalsAreSaidAndChangeNothing) {
         const ProfileTable profiles = store().profiles();
         // An empty name, then cancel: the box stays open after the refusal.
         AnswerNames({QString()});
-        modalAnswer = [this, inner = modalAnswer](ui::CDlgBase& dialog) -> int {
+        modalAnswer = [inner = modalAnswer](ui::CDlgBase& dialog) -> int {
             const int result = inner(dialog);
             if (auto* named = dynamic_cast<CProfileNameDlg*>(&dialog)) {
                 EXPECT_EQ(named->result(), 0) << "the dialog ended after a refusal";
