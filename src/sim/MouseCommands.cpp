@@ -1,7 +1,7 @@
 #include "sim/MouseCommands.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace tarvex::sim {
 
@@ -57,19 +57,48 @@ bool PacketFieldFits(Packets packets, std::uint8_t field) {
 }
 
 template <size_t N>
-void CopyPayload(const CommandFrame& frame, std::array<std::uint8_t, N>& target) {
+void CopyPayload(const ReceivedFrame& frame, std::array<std::uint8_t, N>& target) {
     static_assert(N <= kPayloadLength);
-    std::copy_n(frame.payload.begin(), N, target.begin());
+    std::copy_n(frame.payloadBytes().begin(), N, target.begin());
 }
 
-void ApplyMacroChunk(const CommandFrame& frame, MouseSettings& settings) {
-    const std::size_t count = frame.payload[0] - 1u;  // byte 0 is the chunk's length plus one
-    auto& stream = settings.macros[frame.payload[1]];
-    if ((frame.packetField >> 4) == 0) {
-        stream.clear();  // the first chunk starts the slot's stream anew
+// A stream of L bytes goes in ceil(L / 25) chunks (at least one): every chunk but the last is
+// full, and the last of several carries at least one byte. Chunk i follows chunk i - 1 of the
+// same count for the same slot.
+FrameVerdict CheckMacroChunk(const ReceivedFrame& frame, const MacroUploads& uploads) {
+    const int length = frame.payload(0);  // stream bytes in this chunk plus one
+    const int slot = frame.payload(1);
+    if (length < 1 || length > kMacroChunkBytes + 1 || slot >= kMacroSlots) {
+        return FrameVerdict::BadPayload;
     }
-    const auto* data = frame.payload.data() + kMacroDataOffset;
-    stream.insert(stream.end(), data, data + count);
+    const int index = frame.packetIndex();
+    const int count = frame.packetCount();
+    const bool last = index == count - 1;
+    if ((!last && length != kMacroChunkBytes + 1) || (last && count > 1 && length < 2)) {
+        return FrameVerdict::BadPayload;
+    }
+    const MacroUpload& upload = uploads[static_cast<size_t>(slot)];
+    if (index > 0 && (upload.count != count || upload.next != index)) {
+        return FrameVerdict::BadPacketField;
+    }
+    return FrameVerdict::Accepted;
+}
+
+void ApplyMacroChunk(const ReceivedFrame& frame, MouseSettings& settings, MacroUploads& uploads) {
+    const auto slot = static_cast<size_t>(frame.payload(1));
+    MacroUpload& upload = uploads[slot];
+    if (frame.packetIndex() == 0) {
+        // The first chunk starts the slot's stream anew.
+        settings.macros[slot].clear();
+        upload = MacroUpload{frame.packetCount(), 0, {}};
+    }
+    const auto data = frame.payloadBytes().subspan(kMacroDataOffset, frame.payload(0) - 1u);
+    upload.bytes.insert(upload.bytes.end(), data.begin(), data.end());
+    upload.next = frame.packetIndex() + 1;
+    if (upload.next == upload.count) {
+        settings.macros[slot] = std::move(upload.bytes);
+        upload = MacroUpload{};
+    }
 }
 
 }  // namespace
@@ -92,16 +121,15 @@ std::string_view VerdictName(FrameVerdict verdict) {
     return "";
 }
 
-FrameVerdict CheckFrame(std::span<const std::uint8_t> transfer) {
+FrameVerdict CheckFrame(std::span<const std::uint8_t> transfer, const MacroUploads& uploads) {
     if (transfer.size() != kFrameLength && transfer.size() != kLightingTransfer) {
         return FrameVerdict::WrongLength;
     }
-    CommandFrame frame;
-    std::memcpy(&frame, transfer.data(), kFrameLength);
-    if (frame.reportId != kReportCommand || !FrameChecksumIsValid(frame)) {
+    const ReceivedFrame frame(transfer);
+    if (frame.reportId() != kReportCommand || !frame.ChecksumHolds()) {
         return FrameVerdict::BadChecksum;
     }
-    const CommandRule* rule = RuleOf(frame.command);
+    const CommandRule* rule = RuleOf(frame.command());
     if (rule == nullptr) {
         return FrameVerdict::UnknownCommand;
     }
@@ -111,33 +139,30 @@ FrameVerdict CheckFrame(std::span<const std::uint8_t> transfer) {
         (lighting && transfer[kFrameLength] != 0)) {
         return FrameVerdict::WrongLength;
     }
-    if (!PacketFieldFits(rule->packets, frame.packetField)) {
+    if (!PacketFieldFits(rule->packets, frame.packetField())) {
         return FrameVerdict::BadPacketField;
     }
     switch (rule->command) {
         case Command::FactoryReset:
         case Command::ClearMacros:
-            if (frame.payload[0] != kResetMarker) {
+            if (frame.payload(0) != kResetMarker) {
                 return FrameVerdict::BadPayload;
             }
             break;
         case Command::WriteMacroChunk:
-            if (frame.payload[0] < 1 || frame.payload[0] > kMacroChunkBytes + 1 ||
-                frame.payload[1] >= kMacroSlots) {
-                return FrameVerdict::BadPayload;
-            }
-            break;
+            return CheckMacroChunk(frame, uploads);
         default:
             break;
     }
     return FrameVerdict::Accepted;
 }
 
-void ApplyFrame(const CommandFrame& frame, MouseSettings& settings) {
-    const auto& p = frame.payload;
-    switch (static_cast<Command>(frame.command)) {
+void ApplyFrame(const ReceivedFrame& frame, MouseSettings& settings, MacroUploads& uploads) {
+    const auto p = frame.payloadBytes();
+    switch (static_cast<Command>(frame.command())) {
         case Command::WriteButtons:
-            if (frame.packetField == kSecondOfTwo) {
+            // The second of two packets carries device position 9 alone.
+            if (frame.packetField() == kSecondOfTwo) {
                 std::copy_n(p.begin(), 3, settings.buttons.begin() + kPayloadLength);
             } else {
                 std::copy_n(p.begin(), kPayloadLength, settings.buttons.begin());
@@ -147,7 +172,7 @@ void ApplyFrame(const CommandFrame& frame, MouseSettings& settings) {
             // Both packets carry the level and the mask, then the X or the Y codes.
             settings.dpiLevels[0] = p[0];
             settings.dpiLevels[1] = p[1];
-            const size_t codes = frame.packetField == kSecondOfTwo ? 18 : 2;
+            const size_t codes = frame.packetField() == kSecondOfTwo ? 18 : 2;
             std::copy_n(p.begin() + 2, 16, settings.dpiLevels.begin() + codes);
             break;
         }
@@ -174,14 +199,16 @@ void ApplyFrame(const CommandFrame& frame, MouseSettings& settings) {
             break;
         case Command::FactoryReset:
             settings = FactorySettings();
+            uploads = MacroUploads{};
             break;
         case Command::WriteMacroChunk:
-            ApplyMacroChunk(frame, settings);
+            ApplyMacroChunk(frame, settings, uploads);
             break;
         case Command::ClearMacros:
             for (auto& stream : settings.macros) {
                 stream.clear();
             }
+            uploads = MacroUploads{};
             break;
     }
 }

@@ -1,5 +1,6 @@
 #include "sim/MouseSettings.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tarvex::sim {
@@ -21,6 +22,10 @@ constexpr std::array<std::uint8_t, 24> kFactoryColours = {
 };
 
 constexpr int kDpiLevels = 8;
+
+// Device position of each button: the fourth and the fifth button are wired the other way round.
+constexpr std::array<int, kButtons> kDevicePosition = {0, 1, 2, 4, 3, 5, 6, 7, 8, 9};
+constexpr int kCodeBytes = 3;
 
 }  // namespace
 
@@ -45,6 +50,16 @@ MouseSettings FactorySettings() {
     settings.powerOptions = {0x01, 0x00};
     settings.sensorOptions = {0x00, 0x01, 0x00};
     return settings;
+}
+
+std::array<std::uint8_t, 3> KeyCode(const MouseSettings& settings, int key) {
+    std::array<std::uint8_t, 3> code{};
+    if (key < 0 || key >= kButtons) {
+        return code;
+    }
+    const auto at = settings.buttons.begin() + kCodeBytes * kDevicePosition[key];
+    std::copy_n(at, kCodeBytes, code.begin());
+    return code;
 }
 
 std::uint8_t NextDpiLevel(const MouseSettings& settings) {

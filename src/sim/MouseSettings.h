@@ -28,6 +28,12 @@ struct MouseSettings {
     bool operator==(const MouseSettings&) const = default;
 };
 
+constexpr int kButtons = 10;
+
+// The function code the mouse holds for button `key` (0 to 9, numbered as the profile numbers
+// them). The buttons record is in device order, in which buttons 3 and 4 trade places.
+std::array<std::uint8_t, 3> KeyCode(const MouseSettings& settings, int key);
+
 // What the mouse holds after a factory reset, and when it leaves the factory: the values a
 // freshly reset default profile would send for sensor 0x3220.
 MouseSettings FactorySettings();

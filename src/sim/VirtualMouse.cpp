@@ -12,12 +12,12 @@
 #include <optional>
 #include <thread>
 
-#include "device/CommandFrame.h"
 #include "device/InputReport.h"
 #include "device/Reports.h"
 #include "device/SensorDpiTable.h"
 #include "device/maintenance/UpdateReport.h"
 #include "sim/MouseCommands.h"
+#include "sim/ReceivedFrame.h"
 
 namespace tarvex::sim {
 
@@ -617,8 +617,8 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
     // One attached device: what its feature collection remembers between transfers.
     struct Device {
         bool plugged = false;
-        std::uint8_t ackStatus = 0;           // byte 1 of the next GET of report 6
-        std::optional<CommandFrame> waiting;  // received, not yet acknowledged (late fault)
+        std::uint8_t ackStatus = 0;            // byte 1 of the next GET of report 6
+        std::optional<ReceivedFrame> waiting;  // received, not yet acknowledged (late fault)
         int readsWhileWaiting = 0;
         int framesUntilUnplug = 0;           // 0: the unplug fault is not armed
         std::optional<Bytes> firmwareReply;  // what the next GET of report 0xBF returns
@@ -838,16 +838,15 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
         if (!MouseAnswersLocked(mode)) {
             return;  // the receiver had no mouse to pass the frame to
         }
-        if (CheckFrame(data) != FrameVerdict::Accepted || options_.neverAcknowledge) {
+        if (CheckFrame(data, uploads_) != FrameVerdict::Accepted || options_.neverAcknowledge) {
             return;
         }
-        CommandFrame frame;
-        std::memcpy(&frame, data.data(), kFrameLength);
+        const ReceivedFrame frame(data);
         if (options_.acknowledgeOnRead > 1) {
             device.waiting = frame;
             return;
         }
-        ApplyFrame(frame, settings_);
+        ApplyFrame(frame, settings_, uploads_);
         device.ackStatus = 1;
     }
 
@@ -859,7 +858,7 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
         if (++device.readsWhileWaiting < options_.acknowledgeOnRead) {
             return;
         }
-        ApplyFrame(*device.waiting, settings_);
+        ApplyFrame(*device.waiting, settings_, uploads_);
         device.waiting.reset();
         device.readsWhileWaiting = 0;
         device.ackStatus = 1;
@@ -1116,7 +1115,8 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
     std::array<Device, kConnectionModes> devices_{};
     std::vector<HandleState*> handles_;
     MouseSettings settings_;
-    MouseLiveState live_;  // its DPI level, rate code and lighting slot live in settings_
+    MacroUploads uploads_;  // macro streams whose last chunk has not arrived yet
+    MouseLiveState live_;   // its DPI level, rate code and lighting slot live in settings_
     std::multimap<Duration, std::function<void()>> events_;  // equal times keep their order
     std::uint64_t pairingGeneration_ = 0;
     std::uint64_t restartGeneration_ = 0;  // a return after a restart runs only if unchanged
@@ -1125,7 +1125,7 @@ class VirtualMouse::Core : public std::enable_shared_from_this<VirtualMouse::Cor
     Bytes flash_ = Bytes(kFlashSize, 0xFF);
     bool flashLocked_ = true;
     int wrongUnlocks_ = 0;
-    int updateReportsUntilUnplug_ = 0;           // 0: the unplug fault is not armed
+    int updateReportsUntilUnplug_ = 0;     // 0: the unplug fault is not armed
     std::uint64_t garbageGeneration_ = 0;  // garbage runs only while its generation is current
     std::uint32_t garbageState_ = 1;       // never 0, which xorshift would keep
     std::vector<HidDeviceEvent> pendingEvents_;  // raised under the lock, not yet delivered

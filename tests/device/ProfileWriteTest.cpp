@@ -7,6 +7,7 @@
 
 #include "device/SessionRig.h"
 #include "input/MacroStream.h"
+#include "sim/MacroStep.h"
 
 namespace tarvex::test {
 namespace {
@@ -127,6 +128,15 @@ TEST(ProfileWrite, ButtonsGoInOneOrTwoPacketsByTheTenthButtonFlag) {
         }
         EXPECT_EQ(rig.mouse.Settings().buttons, held);
         EXPECT_EQ(rig.session.baseline().buttons, payload) << "the baseline holds all ten";
+        // The mouse, reading the record by its own button layout, finds each code where the
+        // profile put it; without a tenth button, button 9 keeps what the mouse had.
+        const sim::MouseSettings mouse = rig.mouse.Settings();
+        for (int k = 0; k < 10; ++k) {
+            const FunctionCode meant = k < 9 || c.tenthButton
+                                           ? rig.profile().keys[static_cast<size_t>(k)].value
+                                           : MakeCode(FunctionClass::SpecialFunction, 0x01);
+            EXPECT_EQ(sim::KeyCode(mouse, k), meant.bytes) << "button " << k;
+        }
         EXPECT_EQ(WaitsMs(rig.clock), std::vector<int>(c.labels.size(), 60));
 
         // Unchanged buttons send nothing but still cost each packet its pause.
@@ -391,6 +401,12 @@ TEST(ProfileWriteMacros, NineCommandActionsGoAsAClearAndTwoChunks) {
     ExpectChunk(sent[2], {0x12, 3, 1, 25}, stream);
     EXPECT_EQ(rig.profile().keys[5].value, MakeCode(FunctionClass::MacroFunction, 0x21, 1));
     EXPECT_EQ(rig.mouse.Settings().macros[1], stream);
+    // As the mouse plays it: A to I pressed, each followed by its 20 ms.
+    std::vector<sim::MacroStep> steps;
+    for (std::uint8_t i = 0; i < 9; ++i) {
+        steps.push_back({sim::MacroStepKind::Key, false, static_cast<std::uint8_t>(0x04 + i), 20});
+    }
+    EXPECT_EQ(sim::DecodeMacroStream(rig.mouse.Settings().macros[1]), steps);
 
     // Unchanged, the macro is not sent again.
     rig.ClearWire();
@@ -413,6 +429,30 @@ TEST(ProfileWriteMacros, AMacroWithoutCommandActionsStillSendsOneChunk) {
     const auto sent = SentFrames(rig.mouse);
     ExpectChunk(sent[1], {0x01, 1, 1, 0}, {});
     EXPECT_TRUE(rig.mouse.Settings().macros[1].empty());
+}
+
+TEST(ProfileWriteMacros, APauseOver4095MsTravelsAsTheLongestAStepCarries) {
+    SessionRig rig;
+    const MacroLocation at = rig.library.CreateMacro(0, 0, 0, u"slow");
+    Macro& macro = *rig.library.ItemAt(at)->macro;
+    macro.InsertAction(0, MacroAction::Key(0x41, false));
+    macro.InsertAction(1, MacroAction::Delay(5000));
+    macro.InsertAction(2, MacroAction::Key(0x41, true));
+    macro.MacroCommandActionNum = CountCommandActions(macro);
+    AssignMacro(rig.profile(), 5, macro);
+    rig.session.WriteProfileToDevice();
+
+    ASSERT_EQ(SentLabels(rig.mouse), (Labels{"11/01", "10/01"}));
+    // Sequence 2 (the clear took 1), one chunk of slot 1 with six stream bytes: A pressed with
+    // 4095 ms (3F FF 04), A released with none (B0 00 04).
+    Bytes chunk(32, 0);
+    const std::uint8_t head[] = {0x06, 0x10, 0x02, 0x01, 0x17, 0x07, 0x01,
+                                 0x3F, 0xFF, 0x04, 0xB0, 0x00, 0x04};
+    std::copy(std::begin(head), std::end(head), chunk.begin());
+    EXPECT_EQ(SentFrames(rig.mouse)[1].bytes, chunk);
+    using K = sim::MacroStepKind;
+    EXPECT_EQ(sim::DecodeMacroStream(rig.mouse.Settings().macros[1]),
+              (std::vector<sim::MacroStep>{{K::Key, false, 0x04, 4095}, {K::Key, true, 0x04, 0}}));
 }
 
 TEST(ProfileWriteMacros, ASharedMacroGoesOnceAndAChangeResendsEverySlot) {

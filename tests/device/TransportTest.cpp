@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numeric>
 
 #include "device/SessionRig.h"
 
@@ -89,12 +88,58 @@ TEST(Transport, SequenceNumbersRunOnAcrossCommandsAndWrapAfter255) {
     EXPECT_TRUE(rig.connection.SendCommand(Command::WriteDebounce, kSinglePacket, debounce));
 
     std::vector<int> sequences;
+    std::vector<int> checksums;
     for (const SentFrame& sent : SentFrames(rig.mouse)) {
         sequences.push_back(sent.frame.sequence);
-        EXPECT_TRUE(FrameChecksumIsValid(sent.frame)) << int{sent.frame.sequence};
+        checksums.push_back(sent.bytes[4]);
     }
     EXPECT_EQ(sequences, (std::vector<int>{253, 254, 255, 0}));
+    // 06 09 FD 01 .. 04, 06 04 FE 01 .. 02, 06 0F FF 01 .. FF, 06 09 00 01 .. 04
+    EXPECT_EQ(checksums, (std::vector<int>{0x11, 0x0B, 0x14, 0x14}));
     EXPECT_EQ(rig.connection.sequence(), 1);
+}
+
+struct FullFrameCase {
+    const char* name;
+    std::uint8_t sequence;
+    Command command;
+    std::uint8_t packetField;
+    Bytes payload;
+    Bytes wire;  // the whole frame as it must travel, checksum written out
+};
+
+TEST(Transport, FramesWithEveryByteSetCarryTheirWorkedChecksums) {
+    // Every byte up to 31 is non-zero, so a checksum that leaves out any one byte shows.
+    const FullFrameCase cases[] = {
+        {"buttons, packet 0 of 2: positions 0 to 8",
+         0x5A,
+         Command::WriteButtons,
+         0x02,
+         {0x70, 0x01, 0x04, 0x70, 0x02, 0x05, 0x70, 0x03, 0x06, 0x70, 0x05, 0x08, 0x70, 0x04,
+          0x07, 0x70, 0x06, 0x09, 0x70, 0x07, 0x0A, 0x70, 0x08, 0x0B, 0x70, 0x09, 0x0C},
+         {0x06, 0x01, 0x5A, 0x02, 0xC8, 0x70, 0x01, 0x04, 0x70, 0x02, 0x05,
+          0x70, 0x03, 0x06, 0x70, 0x05, 0x08, 0x70, 0x04, 0x07, 0x70, 0x06,
+          0x09, 0x70, 0x07, 0x0A, 0x70, 0x08, 0x0B, 0x70, 0x09, 0x0C}},
+        {"macro chunk 0 of 2: length 26, slot 1, 25 stream bytes",
+         0x5C,
+         Command::WriteMacroChunk,
+         0x02,
+         {0x1A, 0x01, 0x3F, 0xFF, 0x04, 0xB0, 0x14, 0x04, 0x20, 0x32, 0x02, 0x10, 0x0A, 0x01,
+          0x90, 0x05, 0x01, 0x40, 0x01, 0x05, 0x51, 0x2C, 0xFB, 0x60, 0x08, 0x01, 0xA0},
+         {0x06, 0x10, 0x5C, 0x02, 0x65, 0x1A, 0x01, 0x3F, 0xFF, 0x04, 0xB0,
+          0x14, 0x04, 0x20, 0x32, 0x02, 0x10, 0x0A, 0x01, 0x90, 0x05, 0x01,
+          0x40, 0x01, 0x05, 0x51, 0x2C, 0xFB, 0x60, 0x08, 0x01, 0xA0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionRig rig;
+        rig.connection.set_sequence(c.sequence);
+        EXPECT_TRUE(rig.connection.SendCommand(c.command, c.packetField, c.payload))
+            << "the mouse takes it";
+        const auto sent = SentFrames(rig.mouse);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].bytes, c.wire);
+    }
 }
 
 struct NeverAcknowledgedCase {
@@ -102,15 +147,21 @@ struct NeverAcknowledgedCase {
     Command command;
     Bytes payload;
     std::vector<int> waits;
+    std::vector<int> checksums;  // of the four sends, numbered 10 to 13
 };
 
 TEST(Transport, AFrameNeverAcknowledgedGoesFourTimesUnderNewNumbers) {
     const NeverAcknowledgedCase cases[] = {
-        {"debounce", Command::WriteDebounce, {9}, {60, 60, 60, 60, 60, 60, 60, 60}},
+        {"debounce",
+         Command::WriteDebounce,
+         {9},
+         {60, 60, 60, 60, 60, 60, 60, 60},
+         {0x23, 0x24, 0x25, 0x26}},
         {"macro chunk waits 120 for its acknowledgement",
          Command::WriteMacroChunk,
          {4, 1, 0x30, 0x00, 0x04},
-         {120, 60, 120, 60, 120, 60, 120, 60}},
+         {120, 60, 120, 60, 120, 60, 120, 60},
+         {0x5A, 0x5B, 0x5C, 0x5D}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +177,7 @@ TEST(Transport, AFrameNeverAcknowledgedGoesFourTimesUnderNewNumbers) {
         for (size_t i = 0; i < sent.size(); ++i) {
             const CommandFrame& frame = sent[i].frame;
             EXPECT_EQ(frame.sequence, 10 + i);
-            EXPECT_TRUE(FrameChecksumIsValid(frame));
+            EXPECT_EQ(sent[i].bytes[4], c.checksums[i]);
             // Same content as the first send apart from the number and the checksum.
             CommandFrame same = frame;
             same.sequence = sent[0].frame.sequence;
@@ -200,12 +251,11 @@ TEST(Transport, LightingTravelsWith33BytesAndItsChecksumCoversTheFirst32) {
 
     const auto sent = SentFrames(rig.mouse);
     ASSERT_EQ(sent.size(), 2u);
-    ASSERT_EQ(sent[0].length, 33u);
-    EXPECT_EQ(sent[0].bytes[32], 0);
-    const unsigned sum =
-        std::accumulate(sent[0].bytes.begin(), sent[0].bytes.begin() + 32, 0u) - sent[0].bytes[4];
-    EXPECT_EQ(sent[0].bytes[4], sum & 0xFF);
-    EXPECT_EQ(PayloadPrefix<4>(sent[0].frame), ToBytes(lighting));
+    // 06 06 01 01 + 00 03 25 01 = 0x37; byte 32 is outside the sum.
+    Bytes expected(33, 0);
+    const std::uint8_t head[] = {0x06, 0x06, 0x01, 0x01, 0x37, 0x00, 0x03, 0x25, 0x01};
+    std::copy(std::begin(head), std::end(head), expected.begin());
+    EXPECT_EQ(sent[0].bytes, expected);
     EXPECT_EQ(sent[1].length, 32u) << "every other command goes with 32 bytes";
     // The mouse took both, so it judged the lengths and checksums right as well.
     EXPECT_EQ(rig.mouse.Settings().lighting, (std::array<std::uint8_t, 4>{0x00, 0x03, 0x25, 0x01}));

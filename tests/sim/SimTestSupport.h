@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "device/Clock.h"
-#include "device/CommandFrame.h"
 #include "device/MouseIds.h"
 #include "device/Reports.h"
 #include "sim/VirtualMouse.h"
@@ -26,16 +25,25 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kForever{-1};
 
+// The checksum of a frame: the low byte of the sum of bytes 0 to 31, byte 4 counted as 0.
+inline void Seal(Bytes& frame) {
+    frame[4] = 0;
+    unsigned sum = 0;
+    for (size_t i = 0; i < kFrameLength; ++i) {
+        sum += frame[i];
+    }
+    frame[4] = static_cast<std::uint8_t>(sum % 256);
+}
+
 inline Bytes FrameBytes(std::uint8_t command, std::uint8_t packetField, const Bytes& payload,
                         std::uint8_t sequence = 1) {
-    CommandFrame frame;
-    frame.command = command;
-    frame.sequence = sequence;
-    frame.packetField = packetField;
-    std::copy(payload.begin(), payload.end(), frame.payload.begin());
-    SealFrame(frame);
-    const auto bytes = BytesOf(frame);
-    Bytes out(bytes.begin(), bytes.end());
+    Bytes out(kFrameLength, 0);
+    out[0] = kReportCommand;
+    out[1] = command;
+    out[2] = sequence;
+    out[3] = packetField;
+    std::copy(payload.begin(), payload.end(), out.begin() + 5);
+    Seal(out);
     if (command == static_cast<std::uint8_t>(Command::WriteLighting)) {
         out.push_back(0);  // the lighting frame travels with one more byte
     }
