@@ -1,17 +1,25 @@
-// The hidraw backend without hardware: the sysfs text it parses is made up here, input reads
-// go through a socket pair that keeps report boundaries as hidraw does, and the only look at
-// the machine is an enumeration that must not fail (no node is ever opened).
+// The hidraw backend without hardware: the sysfs text it parses and the sysfs tree it lists are
+// made up here, input reads and device events go through socket pairs that keep message
+// boundaries as hidraw and udev do, and no device node is ever opened.
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -351,6 +359,121 @@ TEST_F(HandleOverSocket, FeatureTransfersAndIdentityFailOnANodeThatIsNotHidraw) 
 }
 
 // ---------------------------------------------------------------------------------------------
+// Enumeration over a made-up sysfs tree, laid out as the kernel lays it out: devices under
+// devices/ with their uevent files and subsystem links, each node linked from class/hidraw/.
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, std::string_view content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A device folder with its uevent file and subsystem link (whose target need not exist: only
+// its name is read).
+fs::path AddDevice(const fs::path& folder, std::string_view subsystem, std::string_view uevent) {
+    WriteFile(folder / "uevent", uevent);
+    if (!subsystem.empty()) {
+        fs::create_directory_symlink(fs::path("/sys/bus") / subsystem, folder / "subsystem");
+    }
+    return folder;
+}
+
+// The hidraw node `number` of a HID device, and its entry in class/hidraw/.
+void AddNode(const fs::path& sysfs, const fs::path& hid, int number) {
+    const std::string name = "hidraw" + std::to_string(number);
+    const fs::path node =
+        AddDevice(hid / "hidraw" / name, "hidraw",
+                  "MAJOR=243\nMINOR=" + std::to_string(number) + "\nDEVNAME=" + name + "\n");
+    fs::create_directories(sysfs / "class" / "hidraw");
+    const fs::path entry = sysfs / "class" / "hidraw" / name;
+    fs::create_directory_symlink(fs::relative(node, entry.parent_path()), entry);
+}
+
+std::string Describe(const HidInterfaceInfo& info, const fs::path& dev) {
+    char text[120];
+    std::snprintf(text, sizeof text, "%s %04X:%04X v%04X page %04X usage %04X in %u%s",
+                  fs::path(info.path).lexically_relative(dev).c_str(), info.vendorId,
+                  info.productId, info.versionNumber, info.usagePage, info.usage,
+                  static_cast<unsigned>(info.inputReportLength),
+                  info.accessible ? "" : " no access");
+    return text;
+}
+
+// The wired mouse, its receiver behind the same root hub, and the mouse over Bluetooth, whose
+// HID device hangs below the uhid device instead of a USB one.
+class MadeUpSysfs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path usb = AddDevice(sysfs_ / "devices/pci0000:00/0000:00:14.0/usb1", "usb",
+                                       "DEVTYPE=usb_device\nDRIVER=usb\n");
+        WriteFile(usb / "bcdDevice", "0606\n");  // the root hub's: never the mouse's version
+
+        const fs::path wired = AddDevice(usb / "1-2", "usb", "DEVTYPE=usb_device\n");
+        WriteFile(wired / "bcdDevice", "0210\n");
+        const fs::path wiredHid = AddDevice(
+            AddDevice(wired / "1-2:1.1", "usb", "DEVTYPE=usb_interface\nDRIVER=usbhid\n") /
+                "0003:04F3:026E.0003",
+            "hid", "DRIVER=hid-generic\nHID_ID=0003:000004F3:0000026E\nHID_NAME=Mouse\n");
+        WriteFile(wiredHid / "report_descriptor",
+                  std::string(kTwoRoleDescriptor.begin(), kTwoRoleDescriptor.end()));
+        AddNode(sysfs_, wiredHid, 3);
+
+        // No report descriptor to read.
+        const fs::path receiver = AddDevice(usb / "1-3", "usb", "DEVTYPE=usb_device\n");
+        WriteFile(receiver / "bcdDevice", "0105\n");
+        const fs::path receiverHid =
+            AddDevice(AddDevice(receiver / "1-3:1.0", "usb", "DEVTYPE=usb_interface\n") /
+                          "0003:04F3:026F.0004",
+                      "hid", "HID_ID=0003:000004F3:0000026F\n");
+        AddNode(sysfs_, receiverHid, 10);
+
+        // Only the input collection; no device file, so no access.
+        const fs::path bluetoothHid =
+            AddDevice(AddDevice(sysfs_ / "devices/virtual/misc/uhid", "misc", "DEVNAME=uhid\n") /
+                          "0005:04F3:026D.0005",
+                      "hid", "HID_ID=0005:000004F3:0000026D\n");
+        WriteFile(bluetoothHid / "report_descriptor",
+                  std::string(kTwoRoleDescriptor.begin(), kTwoRoleDescriptor.begin() + 23));
+        AddNode(sysfs_, bluetoothHid, 2);
+
+        // Listed, but gone before it could be read.
+        fs::create_directory_symlink("../../devices/virtual/gone/hidraw9",
+                                     sysfs_ / "class/hidraw/hidraw9");
+
+        WriteFile(dev_ / "hidraw3", "");
+        WriteFile(dev_ / "hidraw10", "");
+    }
+
+    HidrawPaths Paths() const { return {sysfs_, dev_}; }
+
+    test::TempDir dir_;
+    const fs::path sysfs_ = dir_.path() / "sys";
+    const fs::path dev_ = dir_.path() / "dev";
+};
+
+TEST_F(MadeUpSysfs, EnumerationListsEachCollectionOfEachNodeInNodeOrder) {
+    LinuxHidBackend backend(Paths());
+    std::vector<std::string> listed;
+    for (const HidInterfaceInfo& info : backend.Enumerate()) {
+        listed.push_back(Describe(info, dev_));
+    }
+    const std::vector<std::string> expected = {
+        "hidraw2 04F3:026D v0000 page FF01 usage 0001 in 32 no access",
+        "hidraw3 04F3:026E v0210 page FF01 usage 0001 in 32",
+        "hidraw3 04F3:026E v0210 page 000A usage 0001 in 0",
+        "hidraw10 04F3:026F v0105 page 0000 usage 0000 in 0",
+    };
+    EXPECT_EQ(listed, expected);
+}
+
+TEST_F(MadeUpSysfs, ATreeWithoutHidrawNodesListsNothing) {
+    fs::remove_all(sysfs_ / "class");
+    EXPECT_TRUE(LinuxHidBackend(Paths()).Enumerate().empty());
+    EXPECT_TRUE(LinuxHidBackend({dir_.path() / "nothing", dev_}).Enumerate().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
 // The backend itself: only what needs no device.
 
 TEST(LinuxHidBackend, IsThePlatformBackendAndNotVirtual) {
@@ -367,34 +490,179 @@ TEST(LinuxHidBackend, AccessAdviceNamesTheUdevRuleAndItsFolder) {
     EXPECT_NE(advice.find("/etc/udev/rules.d/"), std::string::npos) << advice;
 }
 
-TEST(LinuxHidBackend, EnumerationReturnsWithoutOpeningAnything) {
-    // Only sysfs is read. On a machine with HID devices the list is not empty, so only its
-    // shape is checked.
-    LinuxHidBackend backend;
-    for (const HidInterfaceInfo& info : backend.Enumerate()) {
-        EXPECT_EQ(info.path.rfind("/dev/", 0), 0u) << info.path;
-    }
-}
-
 TEST(LinuxHidBackend, OpeningAPathThatIsNotThereGivesNoHandle) {
     test::TempDir dir;
-    LinuxHidBackend backend;
+    LinuxHidBackend backend({dir.path(), dir.path()});
     EXPECT_EQ(backend.Open((dir.path() / "hidraw99").string()), nullptr);
 }
 
-TEST(LinuxHidBackend, TheWatchStopsWhenTheBackendIsDestroyed) {
-    // Without a udev daemon nothing ever arrives; the thread must still end on request, and
-    // replacing or clearing the sink must not wait for an event.
-    for (int sinks = 0; sinks < 3; ++sinks) {
-        SCOPED_TRACE(sinks);
-        LinuxHidBackend backend;
-        for (int i = 0; i < sinks; ++i) {
-            backend.SetEventSink([](HidDeviceEvent) {});
+// ---------------------------------------------------------------------------------------------
+// The watch, fed by the test through a socket pair: one udev action a packet.
+
+class SocketEventSource : public HidrawEventSource {
+  public:
+    explicit SocketEventSource(FileDescriptor fd) : fd_(std::move(fd)) {}
+    int Fd() const override { return fd_.Get(); }
+    std::optional<std::string> ReceiveAction() override {
+        char action[64];
+        const ssize_t length = ::recv(fd_.Get(), action, sizeof action, MSG_DONTWAIT);
+        if (length <= 0) {
+            return std::nullopt;
         }
-        if (sinks == 2) {
-            backend.SetEventSink(nullptr);
-        }
+        return std::string(action, static_cast<size_t>(length));
     }
+
+  private:
+    FileDescriptor fd_;
+};
+
+// The test's end of the event source, and how often the watch opened one.
+class EventFeed {
+  public:
+    HidrawEventSourceOpener Opener() {
+        return [this]() -> std::unique_ptr<HidrawEventSource> {
+            ++opened_;
+            int fds[2] = {-1, -1};
+            if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
+                return nullptr;
+            }
+            sender_.Reset(fds[1]);
+            return std::make_unique<SocketEventSource>(FileDescriptor(fds[0]));
+        };
+    }
+
+    void Send(std::string_view action) {
+        EXPECT_EQ(::send(sender_.Get(), action.data(), action.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(action.size()));
+    }
+
+    // Whether the watch's end is closed, so that nothing sent can reach a sink any more.
+    bool WatchEndClosed() const {
+        pollfd end = {sender_.Get(), POLLOUT, 0};
+        return ::poll(&end, 1, 0) == 1 && (end.revents & POLLHUP) != 0;
+    }
+
+    int opened() const { return opened_; }
+
+  private:
+    int opened_ = 0;  // only touched on the test's thread: the watch opens its source there
+    FileDescriptor sender_;
+};
+
+// What reached a sink, and whether anything came after the backend was gone.
+class SinkLog {
+  public:
+    HidEventSink Sink() {
+        return [this](HidDeviceEvent event) {
+            std::lock_guard lock(mutex_);
+            late_ += closed_ ? 1 : 0;
+            events_.push_back(event);
+            arrived_.notify_all();
+        };
+    }
+
+    // Waits for `count` events; the bound only ends a test that would otherwise hang.
+    bool WaitFor(size_t count) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, 10s, [&] { return events_.size() >= count; });
+    }
+
+    void Close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+
+    std::vector<HidDeviceEvent> events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+    int late() const {
+        std::lock_guard lock(mutex_);
+        return late_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<HidDeviceEvent> events_;
+    bool closed_ = false;
+    int late_ = 0;
+};
+
+// Destroys the backend and says how long that took. A destruction that hangs fails the test
+// by its timeout; the bound the callers check is only a sanity bound, since the watch's thread
+// is woken by its own descriptor rather than by a timeout.
+std::chrono::steady_clock::duration Destroy(std::unique_ptr<LinuxHidBackend>& backend) {
+    const auto start = std::chrono::steady_clock::now();
+    backend.reset();
+    return std::chrono::steady_clock::now() - start;
+}
+
+TEST(LinuxHidWatch, AddAndRemoveReachTheSinkAndNothingAfterTheBackendIsGone) {
+    SinkLog log;
+    EventFeed feed;
+    auto backend = std::make_unique<LinuxHidBackend>(HidrawPaths{}, feed.Opener());
+    backend->SetEventSink(log.Sink());
+    ASSERT_EQ(feed.opened(), 1);
+
+    for (const char* action : {"add", "change", "bind", "remove"}) {
+        feed.Send(action);
+    }
+    ASSERT_TRUE(log.WaitFor(2));
+    EXPECT_EQ(log.events(), (std::vector{HidDeviceEvent::Arrival, HidDeviceEvent::Removal}));
+
+    // Events still on their way when the backend goes reach the sink before, or never.
+    for (int i = 0; i < 20; ++i) {
+        feed.Send("add");
+    }
+    EXPECT_LT(Destroy(backend), 5s);
+    log.Close();
+    EXPECT_TRUE(feed.WatchEndClosed());
+    EXPECT_EQ(log.late(), 0);
+}
+
+TEST(LinuxHidWatch, StartsWithTheFirstSinkAndEndsPromptlyWithTheBackend) {
+    // However the sinks were set, a watch blocked waiting for events ends on request.
+    struct Case {
+        const char* name;
+        int sinks;
+        bool clearedAfterwards;
+        int opened;
+    };
+    const Case cases[] = {
+        {"no sink: no watch", 0, false, 0},
+        {"one sink", 1, false, 1},
+        {"a sink replaced: still one watch", 2, false, 1},
+        {"sinks set and cleared", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SinkLog log;
+        EventFeed feed;
+        auto backend = std::make_unique<LinuxHidBackend>(HidrawPaths{}, feed.Opener());
+        for (int i = 0; i < c.sinks; ++i) {
+            backend->SetEventSink(log.Sink());
+        }
+        if (c.clearedAfterwards) {
+            backend->SetEventSink(nullptr);
+        }
+        EXPECT_EQ(feed.opened(), c.opened);
+        EXPECT_LT(Destroy(backend), 5s);
+        if (c.opened > 0) {
+            EXPECT_TRUE(feed.WatchEndClosed());
+        }
+        EXPECT_TRUE(log.events().empty());
+    }
+}
+
+TEST(LinuxHidWatch, TheUdevWatchEndsPromptlyWhetherOrNotItCouldStart) {
+    // Without netlink access (a container) there is no watch; with it, one that waits on udev.
+    // Either way the backend goes at once.
+    test::TempDir dir;
+    auto backend = std::make_unique<LinuxHidBackend>(HidrawPaths{dir.path(), dir.path()});
+    backend->SetEventSink([](HidDeviceEvent) {});
+    EXPECT_LT(Destroy(backend), 5s);
 }
 
 }  // namespace

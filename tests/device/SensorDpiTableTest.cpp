@@ -2,20 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <set>
 #include <vector>
 
 namespace tarvex {
 namespace {
 
-enum class Codes {
-    Index,         // entry k is sent as code k
-    IndexPlusOne,  // entry k is sent as code k + 1
-    Listed         // checked on its own below
+// "from to to in steps of step", as the sensor's DPI values and codes are described; a single
+// value is a run of one.
+struct Run {
+    std::uint32_t from;
+    std::uint32_t to;
+    std::uint32_t step = 1;
 };
+
+constexpr Run Only(std::uint32_t value) {
+    return {value, value};
+}
+
+std::vector<std::uint32_t> Expand(std::initializer_list<Run> runs) {
+    std::vector<std::uint32_t> values;
+    for (const Run& run : runs) {
+        for (std::uint32_t v = run.from; v <= run.to; v += run.step) {
+            values.push_back(v);
+        }
+    }
+    return values;
+}
 
 struct SpotValue {
     std::uint32_t index;
@@ -25,85 +39,137 @@ struct SpotValue {
 struct SensorCase {
     std::uint16_t id;
     std::uint32_t count;
-    std::uint32_t firstDpi;
-    std::uint32_t lastDpi;
+    std::initializer_list<Run> dpi;
+    // Entries worth naming on their own: the ends and where one run meets the next, so that a
+    // failure reads as "entry 43 is not 6000 DPI".
     std::initializer_list<SpotValue> spots;
-    Codes codes;
+    std::initializer_list<Run> codes;  // consecutive codes, both ends included
     bool extraPanel;
     bool syncDpiDialog;
 };
 
-// Every sensor with its size, ends, a few values from the middle of its runs (especially where
-// one run meets the next) and its code rule and flags.
+// Every sensor the mouse can report, with the DPI values users see and the codes the mouse is
+// sent for them. Most sensors send entry k as code k; one sends k + 1, and one skips a code
+// between its runs.
 const SensorCase kSensors[] = {
     {0x3104,
      48,
-     100,
-     8000,
-     {{1, 200}, {39, 4000}, {40, 4500}, {41, 4800}, {42, 5500}},
-     Codes::Index,
+     {{100, 4000, 100},
+      Only(4500),
+      Only(4800),
+      Only(5500),
+      Only(6000),
+      Only(6500),
+      Only(7000),
+      Only(7500),
+      Only(8000)},
+     {{0, 100},
+      {1, 200},
+      {39, 4000},
+      {40, 4500},
+      {41, 4800},
+      {42, 5500},
+      {43, 6000},
+      {44, 6500},
+      {45, 7000},
+      {46, 7500},
+      {47, 8000}},
+     {{0, 47}},
      false,
      false},
-    {0x3212, 48, 100, 4800, {{1, 200}, {23, 2400}}, Codes::Index, false, false},
-    {0x3220, 80, 100, 8000, {{3, 400}, {63, 6400}, {78, 7900}}, Codes::Index, false, false},
-    {0x3311, 120, 100, 12000, {{59, 6000}, {118, 11900}}, Codes::Index, false, false},
+    {0x3212, 48, {{100, 4800, 100}}, {{1, 200}, {23, 2400}, {47, 4800}}, {{0, 47}}, false, false},
+    {0x3220,
+     80,
+     {{100, 8000, 100}},
+     {{3, 400}, {63, 6400}, {78, 7900}, {79, 8000}},
+     {{0, 79}},
+     false,
+     false},
+    {0x3311, 120, {{100, 12000, 100}}, {{59, 6000}, {118, 11900}}, {{0, 119}}, false, false},
+    // Two entries of 200 DPI, each with its own code.
     {0x3325,
      100,
-     200,
-     10000,
-     {{1, 200}, {2, 300}, {3, 400}, {98, 9900}},
-     Codes::Index,
+     {Only(200), Only(200), {300, 10000, 100}},
+     {{0, 200}, {1, 200}, {2, 300}, {98, 9900}, {99, 10000}},
+     {{0, 99}},
      false,
      false},
     {0x3327,
      74,
-     200,
-     12400,
-     {{1, 300}, {60, 6200}, {61, 6500}, {62, 7000}, {72, 12000}},
-     Codes::IndexPlusOne,
+     {{200, 6200, 100}, {6500, 12000, 500}, Only(12400)},
+     {{0, 200}, {1, 300}, {60, 6200}, {61, 6500}, {62, 7000}, {72, 12000}, {73, 12400}},
+     {{1, 74}},
      false,
      false},
-    {0x3335, 160, 100, 16000, {{7, 800}, {158, 15900}}, Codes::Listed, true, false},
-    {0x3360, 121, 100, 24000, {{118, 11900}, {119, 12000}}, Codes::Index, true, false},
+    {0x3335,
+     160,
+     {{100, 16000, 100}},
+     {{0, 100}, {7, 800}, {158, 15900}, {159, 16000}},
+     {{0, 0},     {2, 7},     {9, 14},    {16, 20},   {22, 27},   {29, 33},   {35, 35},
+      {37, 42},   {44, 48},   {50, 54},   {56, 60},   {62, 66},   {68, 72},   {74, 78},
+      {80, 84},   {86, 90},   {92, 96},   {98, 102},  {104, 108}, {110, 114}, {116, 120},
+      {122, 126}, {128, 132}, {134, 138}, {140, 144}, {146, 150}, {152, 156}, {158, 162},
+      {164, 168}, {170, 174}, {176, 189}},
+     true,
+     false},
+    {0x3360,
+     121,
+     {{100, 12000, 100}, Only(24000)},
+     {{118, 11900}, {119, 12000}, {120, 24000}},
+     {{0, 120}},
+     true,
+     false},
     {0x3370,
      290,
-     50,
-     19000,
-     {{1, 100}, {198, 9950}, {199, 10000}, {200, 10100}, {201, 10200}},
-     Codes::Index,
+     {{50, 10000, 50}, {10100, 19000, 100}},
+     {{0, 50}, {1, 100}, {198, 9950}, {199, 10000}, {200, 10100}, {201, 10200}, {289, 19000}},
+     {{0, 289}},
      true,
      true},
-    {0x3389, 160, 100, 16000, {{7, 800}, {158, 15900}}, Codes::Index, true, true},
-    {0x3395, 520, 50, 26000, {{7, 400}, {518, 25950}}, Codes::Index, true, true},
-    {0x3399, 400, 50, 20000, {{7, 400}, {398, 19950}}, Codes::Index, true, true},
-    {0x3950, 600, 50, 30000, {{7, 400}, {598, 29950}}, Codes::Index, true, true},
+    {0x3389, 160, {{100, 16000, 100}}, {{7, 800}, {158, 15900}}, {{0, 159}}, true, true},
+    {0x3395,
+     520,
+     {{50, 26000, 50}},
+     {{7, 400}, {518, 25950}, {519, 26000}},
+     {{0, 519}},
+     true,
+     true},
+    {0x3399,
+     400,
+     {{50, 20000, 50}},
+     {{7, 400}, {398, 19950}, {399, 20000}},
+     {{0, 399}},
+     true,
+     true},
+    {0x3950,
+     600,
+     {{50, 30000, 50}},
+     {{7, 400}, {598, 29950}, {599, 30000}},
+     {{0, 599}},
+     true,
+     true},
 };
 
 TEST(SensorDpiTableTest, EverySensorHasItsSizeValuesCodesAndFlags) {
     for (const SensorCase& c : kSensors) {
         SCOPED_TRACE(testing::Message() << "sensor 0x" << std::hex << c.id);
+        const std::vector<std::uint32_t> dpi = Expand(c.dpi);
+        const std::vector<std::uint32_t> codes = Expand(c.codes);
+        // The row itself must agree with its size before it can judge the table.
+        ASSERT_EQ(dpi.size(), c.count);
+        ASSERT_EQ(codes.size(), c.count);
+
         SensorDpiTable table;
         ASSERT_TRUE(BuildSensorDpiTable(c.id, table));
         ASSERT_EQ(table.count, c.count);
-        EXPECT_EQ(table.DpiAt(0), c.firstDpi);
-        EXPECT_EQ(table.DpiAt(c.count - 1), c.lastDpi);
-        EXPECT_EQ(table.values[0] * 50, c.firstDpi);  // the table holds units of 50 DPI
         for (const SpotValue& spot : c.spots) {
             EXPECT_EQ(table.DpiAt(spot.index), spot.dpi) << "entry " << spot.index;
         }
-        // DPI never goes down; only the doubled first step of 0x3325 repeats a value.
-        for (std::uint32_t k = 1; k < table.count; ++k) {
-            if (c.id == 0x3325 && k == 1) {
-                EXPECT_EQ(table.values[k], table.values[k - 1]);
-            } else {
-                EXPECT_GT(table.values[k], table.values[k - 1]) << "entry " << k;
-            }
-        }
-        if (c.codes != Codes::Listed) {
-            const std::uint32_t offset = c.codes == Codes::IndexPlusOne ? 1 : 0;
-            for (std::uint32_t k = 0; k < table.count; ++k) {
-                ASSERT_EQ(table.codes[k], k + offset) << "entry " << k;
-            }
+        for (std::uint32_t k = 0; k < table.count; ++k) {
+            // The table holds units of 50 DPI, so every value must be a whole number of them.
+            ASSERT_EQ(dpi[k] % 50, 0u) << "entry " << k;
+            EXPECT_EQ(table.DpiAt(k), dpi[k]) << "entry " << k;
+            EXPECT_EQ(table.codes[k], codes[k]) << "entry " << k;
         }
         EXPECT_EQ(table.extraPanel, c.extraPanel);
         EXPECT_EQ(table.syncDpiDialog, c.syncDpiDialog);
@@ -117,84 +183,6 @@ TEST(SensorDpiTableTest, KnownSensorIdsAreExactlyTheSensorsWithTablesInOrder) {
     }
     const auto known = KnownSensorIds();
     EXPECT_EQ(std::vector<std::uint16_t>(known.begin(), known.end()), expected);
-}
-
-TEST(SensorDpiTableTest, Sensor3325StartsWithTwoEntriesOf200DpiWithTheirOwnCodes) {
-    SensorDpiTable table;
-    ASSERT_TRUE(BuildSensorDpiTable(0x3325, table));
-    EXPECT_EQ(table.DpiAt(0), 200u);
-    EXPECT_EQ(table.DpiAt(1), 200u);
-    EXPECT_EQ(table.codes[0], 0);
-    EXPECT_EQ(table.codes[1], 1);
-    EXPECT_EQ(table.DpiAt(2), 300u);
-    EXPECT_EQ(table.codes[2], 2);
-}
-
-TEST(SensorDpiTableTest, Sensor3327Index0Is200DpiSentAsCode1) {
-    SensorDpiTable table;
-    ASSERT_TRUE(BuildSensorDpiTable(0x3327, table));
-    EXPECT_EQ(table.DpiAt(0), 200u);
-    EXPECT_EQ(table.codes[0], 1);
-    EXPECT_EQ(table.DpiAt(73), 12400u);
-    EXPECT_EQ(table.codes[73], 74);
-}
-
-TEST(SensorDpiTableTest, Sensor3104EndsWithItsIrregularTail) {
-    SensorDpiTable table;
-    ASSERT_TRUE(BuildSensorDpiTable(0x3104, table));
-    ASSERT_EQ(table.count, 48u);
-    std::vector<std::uint32_t> tail;
-    for (std::uint32_t k = 39; k < table.count; ++k) {
-        tail.push_back(table.DpiAt(k));
-    }
-    EXPECT_EQ(tail,
-              (std::vector<std::uint32_t>{4000, 4500, 4800, 5500, 6000, 6500, 7000, 7500, 8000}));
-}
-
-TEST(SensorDpiTableTest, Sensor3360JumpsFrom12000To24000AtItsLastEntry) {
-    SensorDpiTable table;
-    ASSERT_TRUE(BuildSensorDpiTable(0x3360, table));
-    ASSERT_EQ(table.count, 121u);
-    EXPECT_EQ(table.DpiAt(119), 12000u);
-    EXPECT_EQ(table.DpiAt(120), 24000u);
-    EXPECT_EQ(table.codes[120], 120);
-}
-
-TEST(SensorDpiTableTest, Sensor3370StepsBy50To10000ThenBy100) {
-    SensorDpiTable table;
-    ASSERT_TRUE(BuildSensorDpiTable(0x3370, table));
-    ASSERT_EQ(table.count, 290u);
-    for (std::uint32_t k = 1; k < table.count; ++k) {
-        const std::uint32_t step = k < 200 ? 50 : 100;
-        ASSERT_EQ(table.DpiAt(k) - table.DpiAt(k - 1), step) << "entry " << k;
-    }
-    EXPECT_EQ(table.DpiAt(199), 10000u);
-    EXPECT_EQ(table.DpiAt(200), 10100u);
-}
-
-TEST(SensorDpiTableTest, Sensor3335SkipsOneCodeBetweenItsRuns) {
-    SensorDpiTable table;
-    ASSERT_TRUE(BuildSensorDpiTable(0x3335, table));
-    ASSERT_EQ(table.count, 160u);
-    EXPECT_EQ(table.codes[0], 0);  // 100 DPI
-    EXPECT_EQ(table.DpiAt(7), 800u);
-    EXPECT_EQ(table.codes[7], 9);
-    EXPECT_EQ(table.DpiAt(159), 16000u);
-    EXPECT_EQ(table.codes[159], 189);
-    for (std::uint32_t k = 1; k < table.count; ++k) {
-        ASSERT_GT(table.codes[k], table.codes[k - 1]) << "entry " << k;
-    }
-    // The codes are 0 to 189 without exactly these thirty numbers.
-    const std::set<std::uint16_t> skipped = {1,   8,   15,  21,  28,  34,  36,  43,  49,  55,
-                                             61,  67,  73,  79,  85,  91,  97,  103, 109, 115,
-                                             121, 127, 133, 139, 145, 151, 157, 163, 169, 175};
-    std::vector<std::uint16_t> expected;
-    for (int code = 0; code <= 189; ++code) {
-        if (skipped.count(static_cast<std::uint16_t>(code)) == 0) {
-            expected.push_back(static_cast<std::uint16_t>(code));
-        }
-    }
-    EXPECT_EQ(std::vector<std::uint16_t>(table.codes.begin(), table.codes.begin() + 160), expected);
 }
 
 TEST(SensorDpiTableTest, UnknownSensorLeavesTheBuiltTableAsItWas) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -123,11 +124,23 @@ ProfileParseResult ParseText(std::u16string_view text, ProfileImage& image) {
     return ParseProfile(file, image);
 }
 
-// The default profile's file with line `number` (1-based) replaced.
-std::u16string WithLine(const ProfileImage& image, int number, std::u16string text) {
+// One line (1-based) of a profile file and the text that replaces it.
+struct LineEdit {
+    int line;
+    std::u16string text;
+};
+
+// The image's file with the given lines replaced.
+std::u16string WithLines(const ProfileImage& image, const std::vector<LineEdit>& edits) {
     Lines lines = SplitLines(FormatProfileText(image));
-    lines.at(static_cast<size_t>(number - 1)) = std::move(text);
+    for (const LineEdit& edit : edits) {
+        lines.at(static_cast<size_t>(edit.line - 1)) = edit.text;
+    }
     return JoinLines(lines);
+}
+
+std::u16string WithLine(const ProfileImage& image, int number, std::u16string text) {
+    return WithLines(image, {{number, std::move(text)}});
 }
 
 // Compares two images; when they differ, names the first line of the file format that differs.
@@ -290,93 +303,280 @@ TEST(ProfileFileRoundTripTest, DefaultProfileReadsBackUnchanged) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reading: hexadecimal groups
+// Reading: what the text of a line reads as
 
-std::uint32_t Pack3(const std::array<std::uint8_t, 3>& b) {
-    return b[0] | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16);
+std::string Num(std::uint64_t value) {
+    return std::to_string(value);
 }
 
-TEST(ProfileFileReadTest, HexadecimalGroupsReadLikeStrtolOnTheirOwnCharacters) {
-    using Field = std::uint32_t (*)(const ProfileImage&);
-    const Field dpiFlags = [](const ProfileImage& p) -> std::uint32_t {
-        return p.DPIOffOnFlagValue;
+// Bytes as decimal numbers separated by spaces: "6 0 0".
+template <size_t N>
+std::string ByteList(const std::array<std::uint8_t, N>& bytes) {
+    std::string text;
+    for (const std::uint8_t b : bytes) {
+        text += (text.empty() ? "" : " ") + std::to_string(b);
+    }
+    return text;
+}
+
+// Hexadecimal groups read like strtol on their own characters (so a short or odd group still
+// gives a value), keys are not checked (a line is known by its position), and a value outside
+// its field's range is repaired and reported. Each row edits lines of the default profile's
+// file and reads it over the rich profile, so a field the read forgot shows as a rich value.
+TEST(ProfileFileReadTest, EachLineReadsAsItsFieldAndValuesOutOfRangeAreRepaired) {
+    using Field = std::string (*)(const ProfileImage&);
+    const Field pair0 = [](const ProfileImage& p) {
+        return ToUtf8(p.pairs[0].name) + "=" + ToUtf8(p.pairs[0].value);
     };
-    const Field level1X = [](const ProfileImage& p) -> std::uint32_t {
-        return p.XYSettingValueX[0];
+    const Field pair1 = [](const ProfileImage& p) {
+        return ToUtf8(p.pairs[1].name) + "=" + ToUtf8(p.pairs[1].value);
     };
-    const Field colour0 = [](const ProfileImage& p) -> std::uint32_t {
-        return p.DPILevelIndication[0];
+    const Field sleep = [](const ProfileImage& p) { return ToUtf8(p.pairs[16].value); };
+    const Field lift = [](const ProfileImage& p) { return ToUtf8(p.pairs[17].value); };
+    const Field debounce = [](const ProfileImage& p) { return ToUtf8(p.pairs[18].value); };
+    const Field ripple = [](const ProfileImage& p) { return ToUtf8(p.pairs[22].value); };
+    const Field dpiFlags = [](const ProfileImage& p) { return Num(p.DPIOffOnFlagValue); };
+    const Field x1 = [](const ProfileImage& p) { return Num(p.XYSettingValueX[0]); };
+    const Field y8 = [](const ProfileImage& p) { return Num(p.XYSettingValueY[7]); };
+    const Field level = [](const ProfileImage& p) { return Num(p.CurrentDPILevelValue); };
+    const Field colour0 = [](const ProfileImage& p) { return Num(p.DPILevelIndication[0]); };
+    const Field rateName = [](const ProfileImage& p) { return ToUtf8(p.PollingRateName); };
+    const Field rate = [](const ProfileImage& p) { return ByteList(p.PollingRateValue); };
+    const Field effect = [](const ProfileImage& p) { return ByteList(p.Lighting1ModeValue); };
+    const Field onOff = [](const ProfileImage& p) { return Num(p.Lighting1OffOn); };
+    const Field speeds = [](const ProfileImage& p) { return ByteList(p.Lighting1Speed); };
+    const Field brightness = [](const ProfileImage& p) { return ByteList(p.Lighting1Brightness); };
+    const Field selected0 = [](const ProfileImage& p) {
+        return ByteList(p.Lighting1ColorSelected[0]);
     };
-    const Field polling = [](const ProfileImage& p) { return Pack3(p.PollingRateValue); };
-    const Field lighting2 = [](const ProfileImage& p) { return Pack3(p.Lighting2ModeValue); };
-    const Field key0 = [](const ProfileImage& p) { return Pack3(p.keys[0].value.bytes); };
-    const Field speeds0to3 = [](const ProfileImage& p) -> std::uint32_t {
-        const auto& s = p.Lighting1Speed;
-        return s[0] | (s[1] << 8) | (s[2] << 16) | (static_cast<std::uint32_t>(s[3]) << 24);
+    const Field selected9 = [](const ProfileImage& p) {
+        return ByteList(p.Lighting1ColorSelected[9]);
     };
-    const Field selected01 = [](const ProfileImage& p) -> std::uint32_t {
-        return p.Lighting1ColorSelected[0][1];
+    const Field fixed00 = [](const ProfileImage& p) { return Num(p.Lighting1FixedColor[0][0]); };
+    const Field fixed01 = [](const ProfileImage& p) { return Num(p.Lighting1FixedColor[0][1]); };
+    const Field fixed02 = [](const ProfileImage& p) { return Num(p.Lighting1FixedColor[0][2]); };
+    const Field direction = [](const ProfileImage& p) { return ByteList(p.Lighting1Direction); };
+    const Field effect2 = [](const ProfileImage& p) { return ByteList(p.Lighting2ModeValue); };
+    const Field key0 = [](const ProfileImage& p) { return ByteList(p.keys[0].value.bytes); };
+    const Field url0 = [](const ProfileImage& p) { return ToUtf8(p.keys[0].URL); };
+    const Field name3 = [](const ProfileImage& p) { return ToUtf8(p.keys[3].name); };
+    const Field macro0 = [](const ProfileImage& p) { return Num(p.keys[0].MacroKeyIndex); };
+    const Field macro9 = [](const ProfileImage& p) { return Num(p.keys[9].MacroKeyIndex); };
+    const Field macroName0 = [](const ProfileImage& p) { return ToUtf8(p.keys[0].macro.name); };
+    const Field actions0 = [](const ProfileImage& p) {
+        return Num(p.keys[0].macro.MacroActionNum);
     };
-    const Field selected99 = [](const ProfileImage& p) -> std::uint32_t {
-        return p.Lighting1ColorSelected[9][9];
+    const Field actions9 = [](const ProfileImage& p) {
+        return Num(p.keys[9].macro.MacroActionNum);
     };
-    const Field fixed00 = [](const ProfileImage& p) { return p.Lighting1FixedColor[0][0]; };
-    const Field fixed01 = [](const ProfileImage& p) { return p.Lighting1FixedColor[0][1]; };
-    const Field fixed02 = [](const ProfileImage& p) { return p.Lighting1FixedColor[0][2]; };
-    const Field action0 = [](const ProfileImage& p) -> std::uint32_t {
-        const auto& b = p.keys[0].macro.actions[0].bytes;
-        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    const Field action0 = [](const ProfileImage& p) {
+        return ByteList(p.keys[0].macro.actions[0].bytes);
     };
-    const Field action249 = [](const ProfileImage& p) -> std::uint32_t {
-        const auto& b = p.keys[0].macro.actions[249].bytes;
-        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    const Field action100 = [](const ProfileImage& p) {
+        return ByteList(p.keys[0].macro.actions[100].bytes);
+    };
+    const Field action249 = [](const ProfileImage& p) {
+        return ByteList(p.keys[0].macro.actions[249].bytes);
     };
 
     const struct {
-        int line;
-        std::u16string text;
+        std::vector<LineEdit> edits;
         Field field;
-        std::uint32_t expected;
+        std::string read;
+        std::string repair = "";  // the one repair reported; empty for none
+        std::uint16_t sensor = kAnySensor;
     } cases[] = {
-        {25, u"DPIOffOnFlagValue=7F", dpiFlags, 0x7F},
-        {25, u"DPIOffOnFlagValue=a5", dpiFlags, 0xA5},       // lower case
-        {25, u"DPIOffOnFlagValue=7G", dpiFlags, 0x07},       // a non-hex character ends it
-        {25, u"DPIOffOnFlagValue=G7", dpiFlags, 0x00},       // no digit: 0
-        {25, u"DPIOffOnFlagValue=7F3", dpiFlags, 0x7F},      // only two characters count
-        {25, u"DPIOffOnFlagValue=A", dpiFlags, 0x0A},        // short line: partial group
-        {25, u"DPIOffOnFlagValue=", dpiFlags, 0x00},         // short line: empty group
-        {25, u"DPIOffOnFlagValue=-1", dpiFlags, 0xFF},       // truncated to the byte
-        {25, u"DPIOffOnFlagValue= F", dpiFlags, 0x0F},       // leading space skipped
-        {25, u"DPIOffOnFlagValue=+F", dpiFlags, 0x0F},       // sign
-        {26, u"\tXYSetting1ValueX=01234", level1X, 0x0123},  // four characters
-        {26, u"\tXYSetting1ValueX=0x1F", level1X, 0x1F},     // prefix inside the group
-        {26, u"\tXYSetting1ValueX=0x", level1X, 0x00},
-        {26, u"\tXYSetting1ValueX=0=1F", level1X, 0x00},  // only the first "=" counts
-        {43, u"\tDPILevelIndication0Valuer=123456", colour0, 0x563412},
-        {43, u"\tDPILevelIndication0Valuer=FFG0AA", colour0, 0xAA00FF},
-        {43, u"\tDPILevelIndication0Valuer=FF00", colour0, 0x0000FF},
-        {43, u"\tDPILevelIndication0Valuer=1", colour0, 0x000001},
-        {43, u"\tDPILevelIndication0Valuer=-1-1-1", colour0, 0xFFFFFF},
-        {54, u"\tPollingRateValue=06", polling, 0x000006},
-        {64, u"\tLighting2ModeValue=0102x3", lighting2, 0x000201},
-        {71, u"\tKey0Value=1", key0, 0x000001},
-        {58, u"\tLighting1Speed=02,01;1", speeds0to3, 0x00010102},  // separators unchecked
-        {60, u"\tLighting1ColorSelected=01|01", selected01, 1},
-        {60, u"\tLighting1ColorSelected=01|01", selected99, 0},
-        {61, u"\tLighting1FixedColor=FF0000|00FF", fixed00, 0x0000FF},
-        {61, u"\tLighting1FixedColor=FF0000|00FF", fixed01, 0x00FF00},
-        {61, u"\tLighting1FixedColor=FF0000|00FF", fixed02, 0x000000},
-        {75, u"\t\tAllAction=1GGG-10x" + kZeroActions.substr(8), action0, 0x00FF0001},
-        {75, u"\t\tAllAction=" + kZeroActions.substr(8) + u"0A0B0C0D", action249, 0x0D0C0B0A},
+        // Texts: everything after the first "=", whatever the key.
+        {{{2, u"Name="}}, pair0, "Name="},
+        {{{3, u"Game=File=0"}}, pair1, "Game=File=0"},
+        {{{53, u"x="}}, rateName, ""},
+        {{{70, u"U="}}, url0, ""},
+        {{{90, u"Button3Name=Forward"}}, name3, "Forward"},
+        {{{73, u"=宏"}}, macroName0, "宏"},
+        {{{73, u"\tMacroKey0Name="}}, macroName0, ""},
+
+        // Hexadecimal groups of two characters.
+        {{{25, u"DPIOffOnFlagValue=7F"}}, dpiFlags, Num(0x7F)},
+        {{{25, u"DPIOffOnFlagValue=a5"}}, dpiFlags, Num(0xA5)},   // lower case
+        {{{25, u"DPIOffOnFlagValue=7G"}}, dpiFlags, Num(0x07)},   // a non-hex character ends it
+        {{{25, u"DPIOffOnFlagValue=G7"}}, dpiFlags, Num(0x00)},   // no digit: 0
+        {{{25, u"DPIOffOnFlagValue=7F3"}}, dpiFlags, Num(0x7F)},  // only two characters count
+        {{{25, u"DPIOffOnFlagValue=A"}}, dpiFlags, Num(0x0A)},    // short line: partial group
+        {{{25, u"DPIOffOnFlagValue="}}, dpiFlags, Num(0x00)},     // short line: empty group
+        {{{25, u"DPIOffOnFlagValue=-1"}}, dpiFlags, Num(0xFF)},   // truncated to the byte
+        {{{25, u"DPIOffOnFlagValue= F"}}, dpiFlags, Num(0x0F)},   // leading space skipped
+        {{{25, u"DPIOffOnFlagValue=+F"}}, dpiFlags, Num(0x0F)},   // sign
+        {{{54, u"\tPollingRateValue=06"}}, rate, "6 0 0"},
+        {{{64, u"\tLighting2ModeValue=0102x3"}}, effect2, "1 2 0"},
+        {{{71, u"\tKey0Value=1"}}, key0, "1 0 0"},
+        {{{58, u"\tLighting1Speed=02,01;1"}}, speeds, "2 1 1 0 0 0 0 0 0 0"},  // any separator
+        {{{60, u"\tLighting1ColorSelected=01|01"}}, selected0, "1 1 0 0 0 0 0 0 0 0"},
+        {{{60, u"\tLighting1ColorSelected=01|01"}}, selected9, "0 0 0 0 0 0 0 0 0 0"},
+        // Groups of four and six characters.
+        {{{26, u"\tXYSetting1ValueX=01234"}}, x1, Num(0x0123)},
+        {{{26, u"\tXYSetting1ValueX=0x1F"}}, x1, Num(0x1F)},  // prefix inside the group
+        {{{26, u"\tXYSetting1ValueX=0x"}}, x1, Num(0x00)},
+        {{{26, u"\tXYSetting1ValueX=0=1F"}}, x1, Num(0x00)},  // only the first "=" counts
+        {{{26, u"\tXYSetting9ValueQ=0010"}}, x1, Num(0x10)},
+        {{{43, u"\tDPILevelIndication0Valuer=123456"}}, colour0, Num(0x563412)},
+        {{{43, u"\tDPILevelIndication0Valuer=FFG0AA"}}, colour0, Num(0xAA00FF)},
+        {{{43, u"\tDPILevelIndication0Valuer=FF00"}}, colour0, Num(0x0000FF)},
+        {{{43, u"\tDPILevelIndication0Valuer=1"}}, colour0, Num(0x000001)},
+        {{{43, u"\tDPILevelIndication0Valuer=-1-1-1"}}, colour0, Num(0xFFFFFF)},
+        {{{61, u"\tLighting1FixedColor=FF0000|00FF"}}, fixed00, Num(0x0000FF)},
+        {{{61, u"\tLighting1FixedColor=FF0000|00FF"}}, fixed01, Num(0x00FF00)},
+        {{{61, u"\tLighting1FixedColor=FF0000|00FF"}}, fixed02, Num(0x000000)},
+        // Macro actions, eight characters each.
+        {{{75, u"\t\tAllAction=1GGG-10x" + kZeroActions.substr(8)}}, action0, "1 0 255 0"},
+        {{{75, u"\t\tAllAction=" + kZeroActions.substr(8) + u"0A0B0C0D"}},
+         action249,
+         "10 11 12 13"},
+        {{{75, u"=" + std::u16string(2000, u'1')}}, action100, "17 17 17 17"},
+
+        // Decimal numbers.
+        {{{72, u"=5"}}, macro0, "5"},
+        {{{72, u"\tMacroKeyIndex=12ab"}}, macro0, "12"},
+        {{{72, u"\tMacroKeyIndex=x"}}, macro0, "0"},
+        {{{72, u"\tMacroKeyIndex=4294967295"}}, macro0, "4294967295"},
+        // Cut to 32 bits this would be macro 1, and macro 1 would go to the mouse.
+        {{{72, u"\tMacroKeyIndex=4294967297"}},
+         macro0,
+         "0",
+         "line 72: MacroKeyIndex of key 0 is 4294967297 (allowed 0 to 4294967295); read as 0 "
+         "(no macro)"},
+        {{{135, u"\tMacroKeyIndex=-1"}},
+         macro9,
+         "0",
+         "line 135: MacroKeyIndex of key 9 is -1 (allowed 0 to 4294967295); read as 0 (no "
+         "macro)"},
+        {{{74, u"=7"}}, actions0, "7"},
+        {{{137, u"\t\tMacroActionNum=0"}}, actions9, "0"},
+        {{{137, u"\t\tMacroActionNum=17"}}, actions9, "17"},
+        {{{137, u"\t\tMacroActionNum=250"}}, actions9, "250"},
+        {{{137, u"\t\tMacroActionNum=abc"}}, actions9, "0"},
+        // An action count outside the macro, negative ones included, is clamped to 250.
+        {{{137, u"\t\tMacroActionNum=251"}},
+         actions9,
+         "250",
+         "line 137: MacroActionNum of key 9 is 251 (allowed 0 to 250); read as 250"},
+        {{{137, u"\t\tMacroActionNum=300"}},
+         actions9,
+         "250",
+         "line 137: MacroActionNum of key 9 is 300 (allowed 0 to 250); read as 250"},
+        {{{137, u"\t\tMacroActionNum=-1"}},
+         actions9,
+         "250",
+         "line 137: MacroActionNum of key 9 is -1 (allowed 0 to 250); read as 250"},
+        {{{137, u"\t\tMacroActionNum=4294967297"}},
+         actions9,
+         "250",
+         "line 137: MacroActionNum of key 9 is 4294967297 (allowed 0 to 250); read as 250"},
+
+        // Ranges of the settings texts.
+        {{{18, u"PowerDownTime=8"}}, sleep, "8"},
+        {{{18, u"PowerDownTime=0"}},
+         sleep,
+         "1",
+         "line 18: PowerDownTime is 0 (allowed 1 to 8); read as 1"},
+        {{{18, u"PowerDownTime=300"}},
+         sleep,
+         "8",
+         "line 18: PowerDownTime is 300 (allowed 1 to 8); read as 8"},
+        {{{18, u"PowerDownTime="}},
+         sleep,
+         "1",
+         "line 18: PowerDownTime is \"\" (allowed 1 to 8); read as 1"},
+        // The page and the mouse take anything but 1 as the second height.
+        {{{19, u"LiftDetectionHeight=0"}},
+         lift,
+         "2",
+         "line 19: LiftDetectionHeight is 0 (allowed 1 to 2); read as 2"},
+        {{{20, u"KeyDebounce=-3"}},
+         debounce,
+         "0",
+         "line 20: KeyDebounce is -3 (allowed 0 to 30); read as 0"},
+        {{{24, u"Ripple=2"}}, ripple, "1", "line 24: Ripple is 2 (allowed 0 to 1); read as 1"},
+
+        // Ranges of the DPI levels.
+        {{{42, u"\tCurrentDPILevelValue=07"}}, level, "7"},
+        {{{42, u"\tCurrentDPILevelValue=24"}},
+         level,
+         "2",
+         "line 42: CurrentDPILevelValue is 24 (allowed 00 to 07); read as 02"},
+        // Level 2 is not enabled (levels 3 to 6 are): the lowest enabled level.
+        {{{25, u"DPIOffOnFlagValue=78"}, {42, u"\tCurrentDPILevelValue=FF"}},
+         level,
+         "3",
+         "line 42: CurrentDPILevelValue is FF (allowed 00 to 07); read as 03"},
+        // Without a known sensor an index is held below the largest table, 600 entries.
+        {{{26, u"\tXYSetting1ValueX=0257"}}, x1, "599"},
+        {{{26, u"\tXYSetting1ValueX=FFFF"}},
+         x1,
+         "599",
+         "line 26: XYSetting1ValueX is FFFF (allowed 0000 to 0257); read as 0257"},
+        {{{41, u"\tXYSetting8ValueY=004F"}}, y8, "79", "", 0x3220},
+        {{{41, u"\tXYSetting8ValueY=0050"}},
+         y8,
+         "79",
+         "line 41: XYSetting8ValueY is 0050 (allowed 0000 to 004F); read as 004F",
+         0x3220},
+
+        // Ranges of the polling rate and the lighting.
+        {{{54, u"\tPollingRateValue=060000"}}, rate, "6 0 0"},
+        {{{54, u"\tPollingRateValue=070000"}},
+         rate,
+         "6 0 0",
+         "line 54: PollingRateValue[0] is 07 (allowed 00 to 06); read as 06"},
+        {{{54, u"\tPollingRateValue=031B00"}},
+         rate,
+         "3 0 0",
+         "line 54: PollingRateValue[1] is 1B (allowed 00); read as 00"},
+        {{{56, u"\tLighting1ModeValue=090000"}}, effect, "9 0 0"},
+        {{{56, u"\tLighting1ModeValue=E80000"}},
+         effect,
+         "1 0 0",
+         "line 56: Lighting1ModeValue[0] is E8 (allowed 00 to 09); read as 01"},
+        {{{56, u"\tLighting1ModeValue=0400FF"}},
+         effect,
+         "4 0 0",
+         "line 56: Lighting1ModeValue[2] is FF (allowed 00); read as 00"},
+        {{{57, u"\tLighting1OffOn=02"}},
+         onOff,
+         "1",
+         "line 57: Lighting1OffOn is 02 (allowed 00 to 01); read as 01"},
+        {{{58, u"\tLighting1Speed=01|03|01|01|01|01|01|01|01|01"}},
+         speeds,
+         "1 2 1 1 1 1 1 1 1 1",
+         "line 58: Lighting1Speed[1] is 03 (allowed 00 to 02); read as 02"},
+        {{{59, u"\tLighting1Brightness=03|03|03|03|03|03|03|03|03|FF"}},
+         brightness,
+         "3 3 3 3 3 3 3 3 3 3",
+         "line 59: Lighting1Brightness[9] is FF (allowed 00 to 03); read as 03"},
+        {{{60, u"\tLighting1ColorSelected=00|05"}},
+         selected0,
+         "0 1 0 0 0 0 0 0 0 0",
+         "line 60: Lighting1ColorSelected[0][1] is 05 (allowed 00 to 01); read as 01"},
+        {{{62, u"\tLighting1Direction=00|80|00|00|00|00|00|00|00|00"}},
+         direction,
+         "0 1 0 0 0 0 0 0 0 0",
+         "line 62: Lighting1Direction[1] is 80 (allowed 00 to 01); read as 01"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << ToUtf8(c.text));
+        SCOPED_TRACE(testing::Message() << "line " << c.edits.back().line << ": "
+                                        << ToUtf8(c.edits.back().text.substr(0, 40)));
         ProfileImage image = RichImage();
-        const ProfileParseResult result =
-            ParseText(WithLine(DefaultImage(), c.line, c.text), image);
+        std::vector<ProfileRangeIssue> issues;
+        CStdioFileEx file;
+        file.OpenBytes(Utf16File(WithLines(DefaultImage(), c.edits)));
+        const ProfileParseResult result = ParseProfile(file, image, &issues, c.sensor);
         ASSERT_TRUE(result.ok) << result.Message();
-        EXPECT_EQ(c.field(image), c.expected);
+        EXPECT_EQ(c.field(image), c.read);
+        std::vector<std::string> messages;
+        for (const ProfileRangeIssue& issue : issues) {
+            messages.push_back(issue.Message());
+        }
+        EXPECT_EQ(messages, c.repair.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.repair});
     }
 }
 
@@ -485,56 +685,6 @@ TEST(ProfileFileReadTest, ReadFromAFileOnDiskMatchesTheText) {
 // ---------------------------------------------------------------------------------------------
 // Reading: tolerated lines
 
-TEST(ProfileFileReadTest, LinesAreKnownByPositionNotByKey) {
-    using Check = void (*)(const ProfileImage&);
-    const struct {
-        int line;
-        std::u16string text;
-        Check check;
-    } cases[] = {
-        {2, u"Name=",
-         [](const ProfileImage& p) {
-             EXPECT_EQ(p.pairs[0].name, u"Name");
-             EXPECT_EQ(p.pairs[0].value, u"");
-         }},
-        {3, u"Game=File=0",
-         [](const ProfileImage& p) {
-             EXPECT_EQ(p.pairs[1].name, u"Game");
-             EXPECT_EQ(p.pairs[1].value, u"File=0");
-         }},
-        {26, u"\tXYSetting9ValueQ=0010",
-         [](const ProfileImage& p) { EXPECT_EQ(p.XYSettingValueX[0], 0x10); }},
-        {53, u"x=", [](const ProfileImage& p) { EXPECT_EQ(p.PollingRateName, u""); }},
-        {90, u"Button3Name=Forward",
-         [](const ProfileImage& p) { EXPECT_EQ(p.keys[3].name, u"Forward"); }},
-        {70, u"U=", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].URL, u""); }},
-        {72, u"=5", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 5u); }},
-        {72, u"\tMacroKeyIndex=12ab",
-         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 12u); }},
-        {72, u"\tMacroKeyIndex=x",
-         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 0u); }},
-        {72, u"\tMacroKeyIndex=4294967295",
-         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].MacroKeyIndex, 4294967295u); }},
-        {73, u"=宏", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].macro.name, u"宏"); }},
-        {73, u"\tMacroKey0Name=",
-         [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].macro.name, u""); }},
-        {74, u"=7", [](const ProfileImage& p) { EXPECT_EQ(p.keys[0].macro.MacroActionNum, 7u); }},
-        {75, u"=" + std::u16string(2000, u'1'),
-         [](const ProfileImage& p) {
-             EXPECT_EQ(p.keys[0].macro.actions[100].bytes,
-                       (std::array<std::uint8_t, 4>{0x11, 0x11, 0x11, 0x11}));
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "line " << c.line << ": " << ToUtf8(c.text.substr(0, 40)));
-        ProfileImage image;
-        const ProfileParseResult result = ParseText(WithLine(RichImage(), c.line, c.text), image);
-        ASSERT_TRUE(result.ok) << result.Message();
-        c.check(image);
-    }
-}
-
 TEST(ProfileFileReadTest, LinesAfterTheLastKeyAreIgnored) {
     const std::u16string text = FormatProfileText(RichImage()) + u"[Setting]\n=\nKey0Name=late\n\n";
     ProfileImage image;
@@ -554,24 +704,6 @@ TEST(ProfileFileReadTest, SwappedLinesSwapTheirValues) {
     EXPECT_EQ(image.XYSettingValueY[0], rich.XYSettingValueX[0]);
     EXPECT_EQ(image.pairs[0], rich.pairs[1]);
     EXPECT_EQ(image.pairs[1], rich.pairs[0]);
-}
-
-TEST(ProfileFileReadTest, ActionCountOutsideTheMacroIsClampedTo250) {
-    const struct {
-        std::u16string text;
-        std::uint32_t expected;
-    } cases[] = {
-        {u"0", 0},     {u"17", 17},  {u"250", 250},        {u"251", 250},
-        {u"300", 250}, {u"-1", 250}, {u"4294967297", 250}, {u"abc", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(ToUtf8(c.text));
-        ProfileImage image;
-        const ProfileParseResult result =
-            ParseText(WithLine(DefaultImage(), 137, u"\t\tMacroActionNum=" + c.text), image);
-        ASSERT_TRUE(result.ok) << result.Message();
-        EXPECT_EQ(image.keys[9].macro.MacroActionNum, c.expected);
-    }
 }
 
 TEST(ProfileFileReadTest, MacroCopyKeepsItsIdentityAndLoopSettings) {
@@ -635,186 +767,6 @@ TEST(ProfileFileReadTest, CommandActionCountIsCountedFromTheActions) {
 
 // ---------------------------------------------------------------------------------------------
 // Reading: values out of range
-
-// Parses the default profile's file with the given lines replaced.
-struct LineEdit {
-    int line;
-    std::u16string text;
-};
-
-std::u16string WithLines(const ProfileImage& image, const std::vector<LineEdit>& edits) {
-    Lines lines = SplitLines(FormatProfileText(image));
-    for (const LineEdit& edit : edits) {
-        lines.at(static_cast<size_t>(edit.line - 1)) = edit.text;
-    }
-    return JoinLines(lines);
-}
-
-TEST(ProfileFileRangeTest, ValuesOutsideTheirRangeAreRepairedAndReported) {
-    using Field = std::string (*)(const ProfileImage&);
-    const Field level = [](const ProfileImage& p) {
-        return std::to_string(p.CurrentDPILevelValue);
-    };
-    const Field x1 = [](const ProfileImage& p) { return std::to_string(p.XYSettingValueX[0]); };
-    const Field y8 = [](const ProfileImage& p) { return std::to_string(p.XYSettingValueY[7]); };
-    const Field rate = [](const ProfileImage& p) {
-        const auto& b = p.PollingRateValue;
-        return std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);
-    };
-    const Field effect = [](const ProfileImage& p) {
-        const auto& b = p.Lighting1ModeValue;
-        return std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]);
-    };
-    const Field onOff = [](const ProfileImage& p) { return std::to_string(p.Lighting1OffOn); };
-    const Field speed1 = [](const ProfileImage& p) { return std::to_string(p.Lighting1Speed[1]); };
-    const Field brightness9 = [](const ProfileImage& p) {
-        return std::to_string(p.Lighting1Brightness[9]);
-    };
-    const Field selected01 = [](const ProfileImage& p) {
-        return std::to_string(p.Lighting1ColorSelected[0][1]);
-    };
-    const Field direction1 = [](const ProfileImage& p) {
-        return std::to_string(p.Lighting1Direction[1]);
-    };
-    const Field sleep = [](const ProfileImage& p) { return ToUtf8(p.pairs[16].value); };
-    const Field lift = [](const ProfileImage& p) { return ToUtf8(p.pairs[17].value); };
-    const Field debounce = [](const ProfileImage& p) { return ToUtf8(p.pairs[18].value); };
-    const Field ripple = [](const ProfileImage& p) { return ToUtf8(p.pairs[22].value); };
-    const Field macro0 = [](const ProfileImage& p) {
-        return std::to_string(p.keys[0].MacroKeyIndex);
-    };
-    const Field macro9 = [](const ProfileImage& p) {
-        return std::to_string(p.keys[9].MacroKeyIndex);
-    };
-    const Field actions9 = [](const ProfileImage& p) {
-        return std::to_string(p.keys[9].macro.MacroActionNum);
-    };
-
-    const struct {
-        std::vector<LineEdit> edits;
-        Field field;
-        std::string kept;
-        std::string issue;  // the one repair reported; empty for none
-        std::uint16_t sensor = kAnySensor;
-    } cases[] = {
-        {{{42, u"\tCurrentDPILevelValue=07"}}, level, "7", ""},
-        {{{42, u"\tCurrentDPILevelValue=24"}},
-         level,
-         "2",
-         "line 42: CurrentDPILevelValue is 24 (allowed 00 to 07); read as 02"},
-        // Level 2 is not enabled (levels 3 to 6 are): the lowest enabled level.
-        {{{25, u"DPIOffOnFlagValue=78"}, {42, u"\tCurrentDPILevelValue=FF"}},
-         level,
-         "3",
-         "line 42: CurrentDPILevelValue is FF (allowed 00 to 07); read as 03"},
-        // Without a known sensor an index is held below the largest table, 600 entries.
-        {{{26, u"\tXYSetting1ValueX=0257"}}, x1, "599", ""},
-        {{{26, u"\tXYSetting1ValueX=FFFF"}},
-         x1,
-         "599",
-         "line 26: XYSetting1ValueX is FFFF (allowed 0000 to 0257); read as 0257"},
-        {{{41, u"\tXYSetting8ValueY=004F"}}, y8, "79", "", 0x3220},
-        {{{41, u"\tXYSetting8ValueY=0050"}},
-         y8,
-         "79",
-         "line 41: XYSetting8ValueY is 0050 (allowed 0000 to 004F); read as 004F",
-         0x3220},
-        {{{54, u"\tPollingRateValue=060000"}}, rate, "6 0 0", ""},
-        {{{54, u"\tPollingRateValue=070000"}},
-         rate,
-         "6 0 0",
-         "line 54: PollingRateValue[0] is 07 (allowed 00 to 06); read as 06"},
-        {{{54, u"\tPollingRateValue=031B00"}},
-         rate,
-         "3 0 0",
-         "line 54: PollingRateValue[1] is 1B (allowed 00); read as 00"},
-        {{{56, u"\tLighting1ModeValue=090000"}}, effect, "9 0 0", ""},
-        {{{56, u"\tLighting1ModeValue=E80000"}},
-         effect,
-         "1 0 0",
-         "line 56: Lighting1ModeValue[0] is E8 (allowed 00 to 09); read as 01"},
-        {{{56, u"\tLighting1ModeValue=0400FF"}},
-         effect,
-         "4 0 0",
-         "line 56: Lighting1ModeValue[2] is FF (allowed 00); read as 00"},
-        {{{57, u"\tLighting1OffOn=02"}},
-         onOff,
-         "1",
-         "line 57: Lighting1OffOn is 02 (allowed 00 to 01); read as 01"},
-        {{{58, u"\tLighting1Speed=01|03|01|01|01|01|01|01|01|01"}},
-         speed1,
-         "2",
-         "line 58: Lighting1Speed[1] is 03 (allowed 00 to 02); read as 02"},
-        {{{59, u"\tLighting1Brightness=03|03|03|03|03|03|03|03|03|FF"}},
-         brightness9,
-         "3",
-         "line 59: Lighting1Brightness[9] is FF (allowed 00 to 03); read as 03"},
-        {{{60, u"\tLighting1ColorSelected=00|05"}},
-         selected01,
-         "1",
-         "line 60: Lighting1ColorSelected[0][1] is 05 (allowed 00 to 01); read as 01"},
-        {{{62, u"\tLighting1Direction=00|80|00|00|00|00|00|00|00|00"}},
-         direction1,
-         "1",
-         "line 62: Lighting1Direction[1] is 80 (allowed 00 to 01); read as 01"},
-        {{{18, u"PowerDownTime=8"}}, sleep, "8", ""},
-        {{{18, u"PowerDownTime=0"}},
-         sleep,
-         "1",
-         "line 18: PowerDownTime is 0 (allowed 1 to 8); read as 1"},
-        {{{18, u"PowerDownTime=300"}},
-         sleep,
-         "8",
-         "line 18: PowerDownTime is 300 (allowed 1 to 8); read as 8"},
-        {{{18, u"PowerDownTime="}},
-         sleep,
-         "1",
-         "line 18: PowerDownTime is \"\" (allowed 1 to 8); read as 1"},
-        // The page and the mouse take anything but 1 as the second height.
-        {{{19, u"LiftDetectionHeight=0"}},
-         lift,
-         "2",
-         "line 19: LiftDetectionHeight is 0 (allowed 1 to 2); read as 2"},
-        {{{20, u"KeyDebounce=-3"}},
-         debounce,
-         "0",
-         "line 20: KeyDebounce is -3 (allowed 0 to 30); read as 0"},
-        {{{24, u"Ripple=2"}}, ripple, "1", "line 24: Ripple is 2 (allowed 0 to 1); read as 1"},
-        {{{72, u"\tMacroKeyIndex=4294967295"}}, macro0, "4294967295", ""},
-        // Cut to 32 bits this would be macro 1, and macro 1 would go to the mouse.
-        {{{72, u"\tMacroKeyIndex=4294967297"}},
-         macro0,
-         "0",
-         "line 72: MacroKeyIndex of key 0 is 4294967297 (allowed 0 to 4294967295); read as 0 "
-         "(no macro)"},
-        {{{135, u"\tMacroKeyIndex=-1"}},
-         macro9,
-         "0",
-         "line 135: MacroKeyIndex of key 9 is -1 (allowed 0 to 4294967295); read as 0 (no "
-         "macro)"},
-        {{{137, u"\t\tMacroActionNum=251"}},
-         actions9,
-         "250",
-         "line 137: MacroActionNum of key 9 is 251 (allowed 0 to 250); read as 250"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "line " << c.edits.back().line << ": " << ToUtf8(c.edits.back().text));
-        ProfileImage image;
-        std::vector<ProfileRangeIssue> issues;
-        CStdioFileEx file;
-        file.OpenBytes(Utf16File(WithLines(DefaultImage(), c.edits)));
-        const ProfileParseResult result = ParseProfile(file, image, &issues, c.sensor);
-        ASSERT_TRUE(result.ok) << result.Message();
-        EXPECT_EQ(c.field(image), c.kept);
-        std::vector<std::string> messages;
-        for (const ProfileRangeIssue& issue : issues) {
-            messages.push_back(issue.Message());
-        }
-        EXPECT_EQ(messages,
-                  c.issue.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.issue});
-    }
-}
 
 TEST(ProfileFileRangeTest, RepairsKeepEveryOtherSettingAndReadBackClean) {
     const ProfileImage rich = RichImage();

@@ -7,16 +7,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "device/hid/linux/FileDescriptor.h"
 #include "device/hid/linux/HidrawSysfs.h"
-#include "device/hid/linux/UdevResources.h"
 
 namespace tarvex::linux_hid {
 
 struct HidrawMonitor::Shared {
-    Udev udev;
-    UdevMonitor monitor;
+    std::unique_ptr<HidrawEventSource> source;
     FileDescriptor wake;  // an eventfd: written once to make the thread stop
     std::atomic<bool> stop{false};
     // Held while the sink is called and while it is replaced, so that a replaced sink is never
@@ -33,7 +34,8 @@ thread_local const void* tCallingMonitor = nullptr;
 
 }  // namespace
 
-HidrawMonitor::HidrawMonitor() : shared_(std::make_shared<Shared>()) {}
+HidrawMonitor::HidrawMonitor(HidrawEventSourceOpener openSource)
+    : openSource_(std::move(openSource)), shared_(std::make_shared<Shared>()) {}
 
 HidrawMonitor::~HidrawMonitor() {
     std::thread thread;
@@ -83,22 +85,13 @@ void HidrawMonitor::Start() {
     }
     started_ = true;  // one attempt: a machine without netlink access stays without events
     Shared& s = *shared_;
-    s.udev.reset(udev_new());
-    if (!s.udev) {
-        return;
-    }
-    // Events relayed by the udev daemon, so that a node has its access rights by the time the
-    // program hears of it.
-    s.monitor.reset(udev_monitor_new_from_netlink(s.udev.get(), "udev"));
-    if (!s.monitor ||
-        udev_monitor_filter_add_match_subsystem_devtype(s.monitor.get(), "hidraw", nullptr) < 0 ||
-        udev_monitor_enable_receiving(s.monitor.get()) < 0) {
-        s.monitor.reset();
+    s.source = openSource_ ? openSource_() : nullptr;
+    if (!s.source) {
         return;
     }
     s.wake.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!s.wake.IsValid()) {
-        s.monitor.reset();
+        s.source.reset();
         return;
     }
     thread_ = std::thread(Run, shared_);
@@ -106,8 +99,7 @@ void HidrawMonitor::Start() {
 
 void HidrawMonitor::Run(std::shared_ptr<Shared> shared) {
     Shared& s = *shared;
-    pollfd waiting[2] = {{udev_monitor_get_fd(s.monitor.get()), POLLIN, 0},
-                         {s.wake.Get(), POLLIN, 0}};
+    pollfd waiting[2] = {{s.source->Fd(), POLLIN, 0}, {s.wake.Get(), POLLIN, 0}};
     while (!s.stop) {
         if (::poll(waiting, 2, -1) < 0) {
             if (errno == EINTR) {
@@ -118,19 +110,17 @@ void HidrawMonitor::Run(std::shared_ptr<Shared> shared) {
         if (waiting[1].revents != 0) {
             return;
         }
-        if ((waiting[0].revents & POLLIN) == 0) {
+        const std::optional<std::string> action =
+            (waiting[0].revents & POLLIN) != 0 ? s.source->ReceiveAction() : std::nullopt;
+        if (!action) {
+            // Once the source failed and has nothing left to give, no further events can
+            // come, and polling it again would only spin.
             if ((waiting[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-                return;  // the netlink socket failed: no further events can come
+                return;
             }
             continue;
         }
-        const UdevDevice device(udev_monitor_receive_device(s.monitor.get()));
-        if (!device) {
-            continue;
-        }
-        const char* const action = udev_device_get_action(device.get());
-        const std::optional<HidDeviceEvent> event =
-            DeviceEventOfAction(action != nullptr ? action : "");
+        const std::optional<HidDeviceEvent> event = DeviceEventOfAction(*action);
         if (!event) {
             continue;
         }

@@ -5,16 +5,18 @@
 #include <thread>
 
 #include "device/hid/HidBackend.h"
+#include "device/hid/linux/HidrawEventSource.h"
 
 namespace tarvex::linux_hid {
 
-// Watches udev for hidraw nodes coming and going and tells a sink, from a small thread of its
-// own. The thread starts with the first sink and is stopped and joined when the monitor is
-// destroyed. A sink should hand the event on (post it) rather than wait for the thread that
-// owns the monitor, since that thread may be waiting for the sink to return.
+// Watches for hidraw nodes coming and going (through udev, unless given another source) and
+// tells a sink, from a small thread of its own. The thread starts with the first sink and is
+// stopped and joined when the monitor is destroyed, which also closes the source. A sink should
+// hand the event on (post it) rather than wait for the thread that owns the monitor, since that
+// thread may be waiting for the sink to return.
 class HidrawMonitor {
   public:
-    HidrawMonitor();
+    explicit HidrawMonitor(HidrawEventSourceOpener openSource);
     ~HidrawMonitor();
     HidrawMonitor(const HidrawMonitor&) = delete;
     HidrawMonitor& operator=(const HidrawMonitor&) = delete;
@@ -30,6 +32,8 @@ class HidrawMonitor {
     struct Shared;
     static void Run(std::shared_ptr<Shared> shared);
     void Start();
+
+    HidrawEventSourceOpener openSource_;
 
     // Shared with the thread, which may outlive this object for a moment when the monitor is
     // destroyed by its own sink.

@@ -1,10 +1,18 @@
 #include "device/hid/linux/HidrawSysfs.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <tuple>
 
 namespace tarvex::linux_hid {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A whole field of hexadecimal digits that fits 16 bits (leading zeros allowed: the kernel
 // pads vendor and product to eight digits).
@@ -42,7 +50,96 @@ std::pair<std::string_view, std::optional<unsigned long long>> SplitNumber(std::
     return {s.substr(0, digits), number};
 }
 
+// The whole content of a sysfs file; nothing when it cannot be read.
+std::optional<std::string> ReadSysfsFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether `path` lies inside `folder` (and is not the folder itself). Both are canonical.
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const auto [stop, rest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return stop == folder.end() && rest != path.end();
+}
+
+// The nearest device above `device` (a canonical sysfs folder) of this subsystem and, when one
+// is asked for, this DEVTYPE; the search stays inside `devices`. Folders that only group
+// devices (such as the "hidraw" folder between a HID device and its nodes) have no uevent
+// file and are passed over.
+std::optional<fs::path> AncestorOf(const fs::path& device, const fs::path& devices,
+                                   std::string_view subsystem, std::string_view devtype = {}) {
+    for (fs::path folder = device.parent_path(); IsInside(folder, devices);
+         folder = folder.parent_path()) {
+        const std::optional<std::string> uevent = ReadSysfsFile(folder / "uevent");
+        if (!uevent) {
+            continue;
+        }
+        std::error_code error;
+        const fs::path link = fs::read_symlink(folder / "subsystem", error);
+        if (error || link.filename().string() != subsystem) {
+            continue;
+        }
+        if (!devtype.empty() && UeventValue(*uevent, "DEVTYPE") != devtype) {
+            continue;
+        }
+        return folder;
+    }
+    return std::nullopt;
+}
+
+// What sysfs says about the node listed as `listed` (class/hidraw/hidrawN, a link to the node's
+// folder); nothing for a node without a device file or HID parent, which could not be used
+// anyway, and for one gone since the listing.
+std::optional<HidrawNode> ReadNode(const fs::path& listed, const fs::path& devices,
+                                   const fs::path& dev) {
+    std::error_code error;
+    const fs::path folder = fs::canonical(listed, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> uevent = ReadSysfsFile(folder / "uevent");
+    const std::optional<std::string> name = uevent ? UeventValue(*uevent, "DEVNAME") : std::nullopt;
+    const std::optional<fs::path> hid = AncestorOf(folder, devices, "hid");
+    if (!name || name->empty() || !hid) {
+        return std::nullopt;
+    }
+    HidrawNode node;
+    node.devnode = (dev / *name).string();
+    node.hidUevent = ReadSysfsFile(*hid / "uevent").value_or("");
+    const std::string descriptor = ReadSysfsFile(*hid / "report_descriptor").value_or("");
+    node.descriptor.assign(descriptor.begin(), descriptor.end());
+    // The USB device itself, not its interface or a hub above it.
+    if (const std::optional<fs::path> usb = AncestorOf(*hid, devices, "usb", "usb_device")) {
+        node.bcdDevice = ReadSysfsFile(*usb / "bcdDevice");
+    }
+    node.accessible = ::access(node.devnode.c_str(), R_OK | W_OK) == 0;
+    return node;
+}
+
 }  // namespace
+
+std::vector<HidrawNode> ReadHidrawNodes(const HidrawPaths& paths) {
+    std::error_code error;
+    const fs::path devices = fs::canonical(paths.sysfs / "devices", error);
+    if (error) {
+        return {};
+    }
+    std::vector<HidrawNode> nodes;
+    // No class/hidraw folder at all (the module is not loaded): no nodes.
+    for (fs::directory_iterator entry(paths.sysfs / "class" / "hidraw", error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (std::optional<HidrawNode> node = ReadNode(entry->path(), devices, paths.dev)) {
+            nodes.push_back(std::move(*node));
+        }
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const HidrawNode& a, const HidrawNode& b) {
+        return DevnodeLess(a.devnode, b.devnode);
+    });
+    return nodes;
+}
 
 std::optional<HidId> ParseHidId(std::string_view text) {
     text = TrimLineEnd(text);

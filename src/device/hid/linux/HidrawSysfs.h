@@ -1,10 +1,12 @@
 #pragma once
 
-// What the hidraw backend learns about a node from sysfs, as plain data, and the pure steps
-// that turn it into interfaces. Kept apart from libudev so that every rule here can be tested
-// with made-up text instead of real devices.
+// What the hidraw backend learns about a node from sysfs, as plain data, and the steps that
+// turn it into interfaces. Kept apart from libudev, and reading sysfs from a folder it is
+// given, so that every rule here can be tested with made-up text and a made-up tree instead
+// of real devices.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +57,18 @@ struct HidrawNode {
     std::vector<std::uint8_t> descriptor;  // the HID device's report descriptor
     bool accessible = false;               // this user may open the node read-write
 };
+
+// Where the kernel shows its devices: sysfs (class/hidraw/ lists the nodes, devices/ holds
+// them and their parents) and the device files named by each node's DEVNAME.
+struct HidrawPaths {
+    std::filesystem::path sysfs = "/sys";
+    std::filesystem::path dev = "/dev";
+};
+
+// Every hidraw node that sysfs lists and that has a HID device above it, in number order. A
+// node that vanishes while it is read is left out. Nothing is opened: whether this user may
+// read and write the node is asked of its device file's permissions.
+std::vector<HidrawNode> ReadHidrawNodes(const HidrawPaths& paths);
 
 // The interfaces of one node: one per top-level collection of its parsed descriptor, all with
 // the node's path, identity and release number. A node whose descriptor gave no collection is

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "device/hid/HidBackend.h"
+#include "device/hid/linux/HidrawEventSource.h"
 #include "device/hid/linux/HidrawMonitor.h"
+#include "device/hid/linux/HidrawSysfs.h"
+#include "device/hid/linux/UdevEventSource.h"
 
 namespace tarvex::linux_hid {
 
-// The HID devices of a Linux machine, through hidraw: found with udev, described from sysfs
-// (which needs no access to the nodes themselves), opened as /dev/hidrawN, and watched for
-// arrival and removal through a udev monitor.
+// The HID devices of a Linux machine, through hidraw: found and described from sysfs (which
+// needs no access to the nodes themselves), opened as their device files, and watched for
+// arrival and removal through udev. Tests give it a made-up sysfs tree and event source.
 class LinuxHidBackend : public HidBackend {
   public:
+    explicit LinuxHidBackend(HidrawPaths paths = {},
+                             HidrawEventSourceOpener openEvents = OpenUdevEventSource);
+
     // One interface per top-level collection of every hidraw node, nodes in number order. The
     // collections of one node share its path, so one node can play both roles of the mouse.
     std::vector<HidInterfaceInfo> Enumerate() override;
@@ -19,6 +25,7 @@ class LinuxHidBackend : public HidBackend {
     void SetEventSink(HidEventSink sink) override;
 
   private:
+    HidrawPaths paths_;
     HidrawMonitor monitor_;
 };
 
