@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "device/hid/ReadDeadline.h"
+
 namespace tarvex::linux_hid {
 namespace {
 
@@ -30,15 +32,10 @@ int IoctlRetrying(int fd, unsigned long request, void* argument) {
 // cancellation flag is looked at now and then.
 constexpr int kCancelCheckMs = 100;
 
-// Milliseconds left until `deadline` as poll() takes them: rounded up, so that a wait never
-// ends before its time, and capped at what an int holds.
-int PollWait(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-        return 0;
-    }
-    return left.count() > INT_MAX ? INT_MAX : static_cast<int>(left.count());
+// Milliseconds left as poll() takes them: capped at what an int holds.
+int PollWait(const ReadDeadline& deadline) {
+    const auto left = deadline.Left().count();
+    return left > INT_MAX ? INT_MAX : static_cast<int>(left);
 }
 
 }  // namespace
@@ -65,9 +62,8 @@ bool LinuxHidHandle::GetFeature(std::span<std::uint8_t> data) {
 HidReadResult LinuxHidHandle::ReadInput(std::span<std::uint8_t> buffer, size_t& length,
                                         std::chrono::milliseconds timeout) {
     length = 0;
-    const bool forever = timeout.count() < 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + (forever ? std::chrono::milliseconds(0) : timeout);
+    const ReadDeadline deadline(timeout);
+    const bool forever = deadline.forever();
     for (;;) {
         if (cancelled_) {
             return HidReadResult::Gone;

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "device/hid/ReadDeadline.h"
+
 namespace tarvex::windows_hid {
-namespace {
-
-// Milliseconds left until `deadline`, rounded up so that a wait never ends before its time.
-std::chrono::milliseconds TimeLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return std::max(left, std::chrono::milliseconds(0));
-}
-
-}  // namespace
 
 WindowsHidHandle::WindowsHidHandle(std::unique_ptr<Win32HidFile> file, const Win32HidCaps& caps)
     : file_(std::move(file)),
@@ -55,9 +47,7 @@ bool WindowsHidHandle::GetFeature(std::span<std::uint8_t> data) {
 HidReadResult WindowsHidHandle::ReadInput(std::span<std::uint8_t> buffer, size_t& length,
                                           std::chrono::milliseconds timeout) {
     length = 0;
-    const bool forever = timeout.count() < 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + (forever ? std::chrono::milliseconds(0) : timeout);
+    const ReadDeadline deadline(timeout);
     for (;;) {
         if (cancelled_) {
             return HidReadResult::Gone;
@@ -78,7 +68,7 @@ HidReadResult WindowsHidHandle::ReadInput(std::span<std::uint8_t> buffer, size_t
             }
         }
         if (!ended) {
-            switch (file_->WaitRead(forever ? timeout : TimeLeft(deadline))) {
+            switch (file_->WaitRead(deadline.forever() ? timeout : deadline.Left())) {
                 case Win32ReadWait::Interrupted:
                     return HidReadResult::Gone;
                 case Win32ReadWait::Timeout:
